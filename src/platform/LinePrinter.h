@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace horodial {
+
+// A line printer: font, lines of text, bold, colour, pages.
+class LinePrinter {
+public:
+    virtual ~LinePrinter() = default;
+    virtual void setFont(const QString& family, double pointSize) = 0;
+    virtual void setBold(bool bold) = 0;
+    // Windows BGR colour value (blue in the high byte, red in the low byte).
+    virtual void setColor(unsigned int bgr) = 0;
+    virtual void printLine(const QString& text) = 0;
+    virtual void newPage() = 0;
+    // Finishes the document. Returns an empty text on success, otherwise what went wrong.
+    virtual QString endDocument() = 0;
+    // Where the document went (a printer's name or a PDF file), for telling the user.
+    virtual QString destination() const = 0;
+};
+
+} // namespace horodial

@@ -1,0 +1,74 @@
+#include "platform/MessageBoxDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace horodial {
+
+Dialogs::Answer MessageBoxDialogs::ask(const QString& text, const QString& title, Icon icon,
+                                       Buttons buttons) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    // French captions whatever translations are installed.
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* ok = nullptr;
+    switch (buttons) {
+    case Buttons::Ok:
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        break;
+    case Buttons::YesNo:
+        yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        break;
+    case Buttons::YesNoCancel:
+        yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(cancel);
+        break;
+    }
+    box.exec();
+    const auto* clicked = box.clickedButton();
+    if (clicked == nullptr) {
+        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No
+                                                                               : Answer::Cancel;
+    }
+    if (clicked == yes) {
+        return Answer::Yes;
+    }
+    if (clicked == no) {
+        return Answer::No;
+    }
+    if (clicked == cancel) {
+        return Answer::Cancel;
+    }
+    return Answer::Ok;
+}
+
+} // namespace horodial

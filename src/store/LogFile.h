@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/Records.h"
+#include "store/StoreError.h"
+
+#include <QString>
+#include <vector>
+
+namespace horodial {
+
+class ByteView;
+
+// The connection log tarcom.don: a header (record count at 1, display order at
+// 10, stored layout size at 15) and 15-byte records at 15 x n. Bytes 15 and 16 are
+// both the layout size and the first two bytes of record 1.
+class LogFile {
+public:
+    static constexpr int kMaxRecords = 32767;
+    static constexpr qint64 kCountPos = 1;
+    static constexpr qint64 kOrderPos = 10;
+    static constexpr qint64 kLayoutPos = 15;
+    static QString fileName() { return QStringLiteral("tarcom.don"); }
+
+    // Everything a reader of the whole log needs, from one read of the file.
+    struct Snapshot {
+        int count = 0;               // nbcon (0 for a negative stored value)
+        qint16 ordre = 0;
+        qint16 tailecr = 0;
+        std::vector<TarcomRec> records; // slot n at index n - 1
+    };
+
+    explicit LogFile(QString folder);
+    QString path() const;
+
+    StoreResult<int> readCount() const;
+    StoreResult<TarcomRec> readRecord(int n) const;
+    StoreResult<Snapshot> readAll() const;
+
+    // Appends a record (numero, supprime and reserve are set here) and returns its
+    // number. Refused when the log already holds 32767 records.
+    StoreResult<int> append(const TarcomRec& fields);
+    // Rewrites slot n with the given duration, date, plan and class; keeps reserve.
+    StoreError rewrite(int n, const TarcomRec& fields);
+    StoreError markDeleted(int n);
+
+    StoreResult<qint16> readOrdre() const;
+    StoreError writeOrdre(qint16 ordre);
+    StoreResult<qint16> readTailecr() const;
+    StoreError writeTailecr(qint16 size);
+
+    // Creates the file empty when it is missing.
+    StoreError ensureExists() const;
+
+    static TarcomRec decode(const ByteView& view, qint64 pos);
+    static QByteArray encode(const TarcomRec& rec);
+
+private:
+    StoreError checkSlot(int n, int count) const;
+    QString m_folder;
+};
+
+} // namespace horodial

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace horodial {
+
+// Reads of fixed positions over a block of bytes: 1-based positions, 16-bit
+// little-endian signed Integers, unsigned bytes, little-endian IEEE 754 Singles
+// and doubles. Anything past the end of the block reads as zero bytes.
+class ByteView {
+public:
+    ByteView() = default;
+    explicit ByteView(QByteArray bytes, qint64 firstPosition = 1)
+        : m_bytes(std::move(bytes)), m_first(firstPosition) {}
+
+    quint8 byteAt(qint64 pos) const;
+    qint16 int16At(qint64 pos) const;
+    float singleAt(qint64 pos) const;
+    double doubleAt(qint64 pos) const;
+    QByteArray bytesAt(qint64 pos, int count) const;
+    // A fixed-length Windows-1252 text, as stored (padding included).
+    QString textAt(qint64 pos, int count) const;
+    // Number of bytes from pos to the end of the block (0 when pos is past it).
+    qint64 available(qint64 pos) const;
+
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_first = 1;
+};
+
+// Little-endian encoders for the writers.
+namespace bytes {
+QByteArray int16(qint16 v);
+QByteArray single(float v);
+QByteArray float64(double v);
+} // namespace bytes
+
+// One data file opened for byte-positioned access. Reads past the end yield
+// zeros; every write is checked; sync() puts what was written on disk.
+class RecordFile {
+public:
+    enum class Mode {
+        ReadOnly,       // a missing file reads as empty and is not created
+        ReadWrite,      // a missing file is created empty
+    };
+
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+
+    StoreError open(const QString& path, Mode mode);
+    void close();
+    bool isOpen() const { return m_fd >= 0 || m_missing; }
+
+    qint64 size() const;
+    // Reads count bytes at the 1-based position pos, zero-filled past the end.
+    StoreResult<ByteView> read(qint64 pos, qint64 count) const;
+    // Reads the whole file, but never more than limit bytes.
+    StoreResult<ByteView> readPrefix(qint64 limit) const;
+
+    StoreError write(qint64 pos, const QByteArray& data);
+    StoreError writeInt16(qint64 pos, qint16 v) { return write(pos, bytes::int16(v)); }
+    // Flushes what was written to the disk.
+    StoreError sync();
+
+    const QString& path() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    bool m_missing = false; // read-only open of a file that does not exist
+    QString m_path;
+};
+
+// One Integer read or written (and synced) with the file opened and closed around it.
+StoreResult<qint16> readInt16At(const QString& path, qint64 pos);
+StoreError writeInt16At(const QString& path, qint64 pos, qint16 value);
+
+// The path of a data file in the data folder. Files copied from another system
+// may differ in letter case; an existing file of the same name in any case is used.
+QString dataFilePath(const QString& folder, const QString& name);
+
+} // namespace horodial

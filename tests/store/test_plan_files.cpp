@@ -1,0 +1,191 @@
+#include "TestEnvironment.h"
+#include "store/PlanFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace horodial;
+using horodial::test::hex;
+using horodial::test::TempDataDir;
+
+namespace {
+
+PlanFiles::PlanInput plan(const QString& name, int tarif = 1, int heures = 20, bool active = true,
+                          int resetDay = 1) {
+    PlanFiles::PlanInput in;
+    in.name = name;
+    in.tarif = tarif;
+    in.heures = heures;
+    in.active = active;
+    in.resetDay = resetDay;
+    in.arrondi = true;
+    return in;
+}
+
+} // namespace
+
+TEST(PlanFiles, FirstPlanWritesEveryFileAndBecomesTheDefault) {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    auto n = plans.create(plan(QStringLiteral("Orange"), 1, 20, true, 15));
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.value(), 1);
+
+    const QByteArray fai = dir.read(PlanFiles::faiName());
+    ASSERT_EQ(fai.size(), 39);
+    EXPECT_EQ(fai.left(2), hex("0100"));
+    EXPECT_EQ(fai.mid(19), hex("01") + QByteArray("Orange         ") + hex("01 14 FFFF"));
+
+    const QByteArray fai2 = dir.read(PlanFiles::fai2Name());
+    EXPECT_EQ(fai2, QByteArray(9, '\0') + hex("0200 0F00"));
+
+    const QByteArray fai3 = dir.read(PlanFiles::fai3Name());
+    ASSERT_EQ(fai3.size(), 31);
+    EXPECT_EQ(fai3.left(2), hex("0100"));
+    EXPECT_EQ(fai3.mid(15), hex("00000040 6400 0000000000000000 0000"));
+    EXPECT_EQ(plans.readDefault().value(), 1);
+}
+
+TEST(PlanFiles, DeletedPlansKeepTheirRecordsAndNumbers) {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    for (const char* name : {"A", "B", "C"}) {
+        ASSERT_TRUE(plans.create(plan(QString::fromLatin1(name))).ok());
+    }
+    const QByteArray faiBefore = dir.read(PlanFiles::faiName());
+    ASSERT_FALSE(plans.remove(2, false, {1, 2, 3}));
+    EXPECT_EQ(dir.read(PlanFiles::faiName()), faiBefore);
+    EXPECT_EQ(dir.read(PlanFiles::fai3Name()).mid(31, 4), hex("0000803F"));
+    EXPECT_EQ(plans.readCount().value(), 3);
+    EXPECT_EQ(plans.readPlan(2).value().name(), QStringLiteral("B"));
+    EXPECT_EQ(plans.create(plan(QStringLiteral("D"))).value(), 4);
+
+    auto live = plans.listLive().value();
+    ASSERT_EQ(live.size(), 3u);
+    EXPECT_EQ(live[1].n, 3);
+    EXPECT_EQ(plans.readDefault().value(), 1);
+}
+
+TEST(PlanFiles, DeletingTheDefaultPlan) {
+    struct Case {
+        QList<int> listed;
+        int newDefault;
+    };
+    for (const Case& c : {Case{{1, 2}, 2}, Case{{1, 2, 3}, 0}, Case{{1}, 0}}) {
+        TempDataDir dir;
+        PlanFiles plans(dir.path());
+        for (int i = 0; i < c.listed.size(); ++i) {
+            ASSERT_TRUE(plans.create(plan(QStringLiteral("P%1").arg(i + 1))).ok());
+        }
+        ASSERT_FALSE(plans.remove(1, true, c.listed));
+        EXPECT_EQ(plans.readDefault().value(), c.newDefault) << c.listed.size();
+    }
+}
+
+TEST(PlanFiles, NamesAreCutOrPaddedAndOtherClassesHaveNoHours) {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    ASSERT_TRUE(plans.create(plan(QStringLiteral("Un nom bien trop long"), 4, 30, true)).ok());
+    const FaiRec r = plans.readPlan(1).value();
+    EXPECT_EQ(r.nom, QStringLiteral("Un nom bien tro"));
+    EXPECT_EQ(r.tarif, 4);
+    EXPECT_EQ(r.heures, 0);
+    EXPECT_EQ(r.actif, 0);
+}
+
+TEST(PlanFiles, UpdateKeepsLibreAndNumber) {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    ASSERT_TRUE(plans.create(plan(QStringLiteral("A"))).ok());
+    QByteArray fai3 = dir.read(PlanFiles::fai3Name());
+    fai3[16 + 6 - 1] = 0x42; // first libre byte of plan 1
+    dir.write(PlanFiles::fai3Name(), fai3);
+    PlanFiles::PlanInput in = plan(QStringLiteral("Nouveau"), 1, 50, false, 20);
+    in.arrondi = false;
+    in.ajout35 = true;
+    ASSERT_FALSE(plans.update(1, in));
+    const FaiRec r = plans.readPlan(1).value();
+    EXPECT_EQ(r.num, 1);
+    EXPECT_EQ(r.name(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(r.heures, 50);
+    EXPECT_EQ(r.actif, 0);
+    const Fai3Rec s = plans.readSettings(1).value();
+    EXPECT_EQ(s.libre[0], 0x42);
+    EXPECT_FALSE(s.roundsUp());
+    EXPECT_TRUE(s.adds35());
+    EXPECT_EQ(plans.readResetDay(1).value().toInt(), 20);
+    EXPECT_TRUE(plans.update(2, in).failed());
+}
+
+TEST(PlanFiles, RepairWritesResetDayOneForLivePlansOnly) {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    for (const char* name : {"A", "B", "C"}) {
+        ASSERT_TRUE(plans.create(plan(QString::fromLatin1(name), 1, 20, true, 9)).ok());
+    }
+    ASSERT_FALSE(plans.remove(3, false, {1, 2, 3}));
+    dir.write(PlanFiles::fai2Name(), QByteArray(9, '\0') + hex("0000 0000 000000000000") +
+                                         hex("0200 0900 000000000000"));
+    ASSERT_FALSE(plans.repairResetDays());
+    EXPECT_EQ(plans.readResetDay(1).value(), StoredValue::integer(1));
+    EXPECT_EQ(plans.readResetDay(2).value(), StoredValue::integer(9));
+    EXPECT_TRUE(plans.readResetDay(3).value().isEmpty());
+}
+
+TEST(PlanFiles, ActiveLinesAreTheFirstSixLiveActivePlans) {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    for (int i = 1; i <= 9; ++i) {
+        ASSERT_TRUE(plans.create(plan(QStringLiteral("P%1").arg(i), 1, 10, i != 2)).ok());
+    }
+    ASSERT_FALSE(plans.remove(3, false, {}));
+    auto lines = plans.activeLines().value();
+    ASSERT_EQ(lines.size(), 6u);
+    std::vector<int> numbers;
+    for (const auto& p : lines) {
+        numbers.push_back(p.n);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 4, 5, 6, 7, 8}));
+}
+
+TEST(PlanFiles, The256thPlanIsRefused) {
+    TempDataDir dir;
+    dir.write(PlanFiles::faiName(), hex("FF00"));
+    PlanFiles plans(dir.path());
+    auto n = plans.create(plan(QStringLiteral("X")));
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error().code, StoreError::Overflow);
+    EXPECT_EQ(dir.read(PlanFiles::faiName()), hex("FF00"));
+}
+
+TEST(PlanFiles, DamagedFilesReadWithinBounds) {
+    struct Case {
+        const char* name;
+        QByteArray fai;
+        QByteArray fai3;
+        int count;
+        int faidef;
+    };
+    const std::vector<Case> cases = {
+        {"missing", QByteArray(), QByteArray(), 0, 0},
+        {"negative count", hex("FFFF"), QByteArray(), 0, 0},
+        {"huge count", hex("FF7F"), hex("0500"), 255, 5},
+        {"default past the count", hex("0200"), hex("0900"), 2, 0},
+        {"garbage", QByteArray(57, '\x2B'), QByteArray(33, '\xCD'), 255, 0},
+    };
+    for (const auto& c : cases) {
+        TempDataDir dir;
+        if (!c.fai.isNull()) {
+            dir.write(PlanFiles::faiName(), c.fai);
+        }
+        if (!c.fai3.isNull()) {
+            dir.write(PlanFiles::fai3Name(), c.fai3);
+        }
+        PlanFiles plans(dir.path());
+        auto all = plans.readAll();
+        ASSERT_TRUE(all.ok()) << c.name;
+        EXPECT_EQ(all.value().count, c.count) << c.name;
+        EXPECT_EQ(all.value().faidef, c.faidef) << c.name;
+        EXPECT_EQ(static_cast<int>(all.value().plans.size()), c.count) << c.name;
+        EXPECT_FALSE(dir.exists(PlanFiles::fai2Name())) << "reading creates nothing";
+    }
+}
