@@ -2,6 +2,8 @@
 
 #include "store/RecordFile.h"
 
+#include <cstring>
+
 namespace horodial {
 
 namespace {
@@ -14,6 +16,23 @@ QString LogFile::path() const { return dataFilePath(m_folder, fileName()); }
 
 TarcomRec LogFile::decode(const ByteView& v, qint64 pos) {
     TarcomRec r;
+    if (const uchar* p = v.span(pos, TarcomRec::kSize)) {
+        // The whole record is in the block: read it straight from the bytes.
+        const quint32 bits = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 |
+                             quint32(p[3]) << 24;
+        std::memcpy(&r.numero, &bits, sizeof r.numero);
+        r.heure = p[4];
+        r.minute = p[5];
+        r.seconde = p[6];
+        r.jour = p[7];
+        r.mois = p[8];
+        r.annee = static_cast<qint16>(quint16(p[9] | p[10] << 8));
+        r.fai = p[11];
+        r.reserve = p[12];
+        r.supprime = p[13];
+        r.tarif = p[14];
+        return r;
+    }
     r.numero = v.singleAt(pos);
     r.heure = v.byteAt(pos + 4);
     r.minute = v.byteAt(pos + 5);

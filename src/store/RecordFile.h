@@ -24,6 +24,14 @@ public:
     QByteArray bytesAt(qint64 pos, int count) const;
     // A fixed-length Windows-1252 text, as stored (padding included).
     QString textAt(qint64 pos, int count) const;
+    // The bytes pos .. pos + count - 1 when all of them lie inside the block, else null.
+    const uchar* span(qint64 pos, qint64 count) const {
+        const qint64 offset = pos - m_first;
+        if (offset < 0 || count < 0 || offset + count > m_bytes.size()) {
+            return nullptr;
+        }
+        return reinterpret_cast<const uchar*>(m_bytes.constData()) + offset;
+    }
     // Number of bytes from pos to the end of the block (0 when pos is past it).
     qint64 available(qint64 pos) const;
 
