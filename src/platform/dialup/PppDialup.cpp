@@ -1,0 +1,279 @@
+#include "platform/dialup/PppDialup.h"
+
+#include "platform/dialup/DialupErrors.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <algorithm>
+
+namespace horodial {
+
+namespace {
+
+constexpr qint64 kPidFileLimit = 256;
+constexpr qint64 kCmdlineLimit = 8192;
+constexpr qint64 kSysFileLimit = 64;
+constexpr unsigned kIffUp = 0x1;
+constexpr unsigned kIffRunning = 0x40;
+
+// At most `limit` bytes of a file; false when it cannot be opened.
+bool readSmallFile(const QString& fileName, qint64 limit, QByteArray* bytes) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    *bytes = file.read(limit);
+    return true;
+}
+
+// A process id written as decimal digits, 0 when the text is anything else.
+qint64 parsePid(const QByteArray& text) {
+    const QByteArray digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 10) {
+        return 0;
+    }
+    qint64 pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        pid = pid * 10 + (c - '0');
+    }
+    return pid <= 0x7fffffff ? pid : 0;
+}
+
+// A network interface name that is safe to use as one path component.
+bool isInterfaceName(const QString& name) {
+    if (name.isEmpty() || name.size() > 15 || name == QLatin1String(".") ||
+        name == QLatin1String("..")) {
+        return false;
+    }
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') ||
+               c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(':');
+    });
+}
+
+// Unit number of "pppN", or -1.
+int pppUnit(const QString& interfaceName) {
+    if (!interfaceName.startsWith(QLatin1String("ppp"))) {
+        return -1;
+    }
+    bool ok = false;
+    const int unit = interfaceName.mid(3).toInt(&ok);
+    return ok && unit >= 0 && interfaceName.mid(3) == QString::number(unit) ? unit : -1;
+}
+
+bool isLinkBefore(const PppDialup::Link& a, const PppDialup::Link& b) {
+    const bool aUp = !a.interfaceName.isEmpty();
+    const bool bUp = !b.interfaceName.isEmpty();
+    if (aUp != bUp) {
+        return aUp;
+    }
+    if (aUp) {
+        const int ua = pppUnit(a.interfaceName);
+        const int ub = pppUnit(b.interfaceName);
+        if (ua != ub) {
+            // Other interface names after the ppp units.
+            return ua >= 0 && (ub < 0 || ua < ub);
+        }
+        if (ua < 0 && a.interfaceName != b.interfaceName) {
+            return a.interfaceName < b.interfaceName;
+        }
+    }
+    return a.pid < b.pid;
+}
+
+} // namespace
+
+PppDialup::PppDialup(QString root) : m_root(std::move(root)) {
+    if (!m_root.endsWith(QLatin1Char('/'))) {
+        m_root += QLatin1Char('/');
+    }
+}
+
+QString PppDialup::path(const QString& relative) const {
+    return m_root + relative;
+}
+
+bool PppDialup::isIgnoredPeerFile(const QString& fileName) {
+    static const QLatin1String kSuffixes[] = {
+        QLatin1String("~"),        QLatin1String(".bak"),     QLatin1String(".orig"),
+        QLatin1String(".old"),     QLatin1String(".swp"),     QLatin1String(".rpmnew"),
+        QLatin1String(".rpmsave"), QLatin1String(".rpmorig"),
+    };
+    if (fileName.isEmpty() || fileName.startsWith(QLatin1Char('.'))) {
+        return true;
+    }
+    for (const QLatin1String& suffix : kSuffixes) {
+        if (fileName.endsWith(suffix)) {
+            return true;
+        }
+    }
+    // Left by dpkg and ucf during upgrades: name.dpkg-old, name.ucf-dist ...
+    return fileName.contains(QLatin1String(".dpkg-")) || fileName.contains(QLatin1String(".ucf-"));
+}
+
+DialupService::Entries PppDialup::entries() {
+    Entries result;
+    const QString folder = path(QStringLiteral("etc/ppp/peers"));
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        return result; // pppd not set up: an empty phonebook
+    }
+    QDir dir(folder);
+    if (!info.isDir() || !dir.isReadable()) {
+        result.error = dialup_error::PppPeersUnreadable;
+        return result;
+    }
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (file.isFile() && !isIgnoredPeerFile(file.fileName())) {
+            result.names.append(file.fileName());
+        }
+    }
+    return result;
+}
+
+QList<PppDialup::Link> PppDialup::links(int* error) const {
+    *error = 0;
+    // Links by pid: one pppd may have both ppp-NAME.pid and pppN.pid.
+    QMap<qint64, Link> byPid;
+    QMap<qint64, QString> linkNames;
+    QStringList seenFolders;
+    for (const QString& relative : {QStringLiteral("run"), QStringLiteral("var/run")}) {
+        const QFileInfo info(path(relative));
+        if (!info.exists()) {
+            continue;
+        }
+        const QString canonical = info.canonicalFilePath();
+        if (seenFolders.contains(canonical)) {
+            continue; // var/run is usually a link to run
+        }
+        seenFolders.append(canonical);
+        QDir dir(info.filePath());
+        if (!info.isDir() || !dir.isReadable()) {
+            *error = dialup_error::PppRunUnreadable;
+            return {};
+        }
+        const QStringList names =
+            dir.entryList({QStringLiteral("ppp*.pid")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : names) {
+            const QString stem = name.chopped(4);
+            const bool isLinkFile = stem.startsWith(QLatin1String("ppp-")) && stem.size() > 4;
+            const bool isUnitFile = pppUnit(stem) >= 0;
+            if (!isLinkFile && !isUnitFile) {
+                continue;
+            }
+            QByteArray bytes;
+            if (!readSmallFile(dir.filePath(name), kPidFileLimit, &bytes)) {
+                continue;
+            }
+            const QByteArrayList lines = bytes.split('\n');
+            const qint64 pid = parsePid(lines.value(0));
+            if (pid == 0) {
+                continue;
+            }
+            QString interfaceName = isUnitFile ? stem : QString::fromUtf8(lines.value(1).trimmed());
+            if (!interfaceName.isEmpty() && !isInterfaceName(interfaceName)) {
+                continue;
+            }
+            Link& link = byPid[pid];
+            link.pid = pid;
+            if (link.interfaceName.isEmpty()) {
+                link.interfaceName = interfaceName;
+            }
+            if (isLinkFile) {
+                linkNames[pid] = stem.mid(4);
+            }
+        }
+    }
+
+    QList<Link> result;
+    for (Link& link : byPid) {
+        // Only a pid file of a running pppd counts; a stale one is left by a crash.
+        QByteArray cmdline;
+        if (!readSmallFile(path(QStringLiteral("proc/%1/cmdline").arg(link.pid)), kCmdlineLimit,
+                           &cmdline)) {
+            continue;
+        }
+        const QByteArrayList arguments = cmdline.split('\0');
+        const QByteArray program = arguments.value(0);
+        if (program != "pppd" && !program.endsWith("/pppd")) {
+            continue;
+        }
+        QString peer;
+        for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+            if (arguments.at(i) == "call" && !arguments.at(i + 1).isEmpty()) {
+                peer = QString::fromUtf8(arguments.at(i + 1));
+            }
+        }
+        if (peer.isEmpty()) {
+            peer = linkNames.value(link.pid);
+        }
+        if (peer.isEmpty()) {
+            peer = link.interfaceName;
+        }
+        if (peer.isEmpty()) {
+            continue;
+        }
+        link.peer = peer;
+        result.append(link);
+    }
+    std::stable_sort(result.begin(), result.end(), isLinkBefore);
+    return result;
+}
+
+bool PppDialup::interfaceUp(const QString& interfaceName) const {
+    if (!isInterfaceName(interfaceName)) {
+        return false;
+    }
+    const QString folder = path(QStringLiteral("sys/class/net/%1/").arg(interfaceName));
+    QByteArray state;
+    if (readSmallFile(folder + QStringLiteral("operstate"), kSysFileLimit, &state)) {
+        state = state.trimmed();
+        if (state == "up") {
+            return true;
+        }
+        if (!state.isEmpty() && state != "unknown") {
+            return false;
+        }
+    }
+    // Point-to-point interfaces usually report "unknown": their flags tell.
+    QByteArray flagsText;
+    if (!readSmallFile(folder + QStringLiteral("flags"), kSysFileLimit, &flagsText)) {
+        return false;
+    }
+    bool ok = false;
+    const uint flags = QString::fromLatin1(flagsText.trimmed()).toUInt(&ok, 0);
+    return ok && (flags & (kIffUp | kIffRunning)) == (kIffUp | kIffRunning);
+}
+
+bool PppDialup::isConnected() {
+    int error = 0;
+    const QList<Link> running = links(&error);
+    if (error != 0 || running.isEmpty()) {
+        return false;
+    }
+    // Only the first link is looked at.
+    const Link& first = running.first();
+    return !first.interfaceName.isEmpty() && interfaceUp(first.interfaceName);
+}
+
+DialupService::Active PppDialup::activeConnection() {
+    Active result;
+    const QList<Link> running = links(&result.error);
+    if (result.error == 0 && !running.isEmpty()) {
+        result.any = true;
+        result.name = running.last().peer;
+    }
+    return result;
+}
+
+} // namespace horodial

@@ -1,0 +1,517 @@
+// The pppd back end over fixture trees, the simulated modem file, the entry
+// order, the back-end factory and the --dialup-status command.
+#include "platform/dialup/DialupErrors.h"
+#include "platform/dialup/DialupFactory.h"
+#include "platform/dialup/DialupStatus.h"
+#include "platform/dialup/PppDialup.h"
+#include "platform/dialup/SimulatedDialup.h"
+#include "platform/dialup/SortedEntryNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace horodial;
+
+namespace {
+
+struct FixtureFile {
+    const char* path; // relative to the root; ending in "/" makes a folder
+    QByteArray bytes;
+};
+
+// A folder tree standing for the system's root.
+class Tree {
+  public:
+    explicit Tree(const std::vector<FixtureFile>& files) {
+        for (const FixtureFile& f : files) {
+            add(QString::fromUtf8(f.path), f.bytes);
+        }
+    }
+    void add(const QString& relative, const QByteArray& bytes) const {
+        const QString full = m_dir.filePath(relative);
+        if (relative.endsWith(QLatin1Char('/'))) {
+            QDir().mkpath(full);
+            return;
+        }
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QString root() const { return m_dir.path(); }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray operator""_b(const char* text, std::size_t size) {
+    return QByteArray(text, static_cast<qsizetype>(size));
+}
+
+// --- pppd --------------------------------------------------------------------
+
+TEST(PppEntries, PeerFilesWithoutHiddenOrBackupFiles) {
+    Tree tree({{"etc/ppp/peers/provider", "user x\n"},
+               {"etc/ppp/peers/orange", ""},
+               {"etc/ppp/peers/Free Télécom", ""},
+               {"etc/ppp/peers/.hidden", ""},
+               {"etc/ppp/peers/provider~", ""},
+               {"etc/ppp/peers/provider.bak", ""},
+               {"etc/ppp/peers/provider.orig", ""},
+               {"etc/ppp/peers/provider.dpkg-old", ""},
+               {"etc/ppp/peers/provider.dpkg-dist", ""},
+               {"etc/ppp/peers/provider.ucf-dist", ""},
+               {"etc/ppp/peers/chat/", ""}});
+    PppDialup service(tree.root());
+    const auto entries = service.entries();
+    EXPECT_EQ(entries.error, 0);
+    EXPECT_EQ(sortedEntryNames(entries.names),
+              (QStringList{QStringLiteral("Free Télécom"), QStringLiteral("orange"),
+                           QStringLiteral("provider")}));
+}
+
+TEST(PppEntries, MissingFolderIsEmptyAndUnreadableOneIsAnError) {
+    Tree none(std::vector<FixtureFile>{{"etc/ppp/", ""}});
+    const auto empty = PppDialup(none.root()).entries();
+    EXPECT_EQ(empty.error, 0);
+    EXPECT_TRUE(empty.names.isEmpty());
+
+    Tree notFolder(std::vector<FixtureFile>{{"etc/ppp/peers", "not a folder"}});
+    const auto failed = PppDialup(notFolder.root()).entries();
+    EXPECT_EQ(failed.error, dialup_error::PppPeersUnreadable);
+    EXPECT_TRUE(failed.names.isEmpty());
+}
+
+struct LinkCase {
+    const char* label;
+    std::vector<FixtureFile> files;
+    bool connected;
+    bool any;
+    const char* name;
+    int error;
+};
+
+const QByteArray kPppdCall = "/usr/sbin/pppd\0call\0orange\0"_b;
+const QByteArray kUpFlags = "0x10d1\n";   // UP, POINTOPOINT, RUNNING, NOARP, MULTICAST
+const QByteArray kDownFlags = "0x1090\n"; // POINTOPOINT, NOARP, MULTICAST
+
+class PppLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(PppLinks, ProbeAndActiveConnection) {
+    const LinkCase& c = GetParam();
+    Tree tree(c.files);
+    PppDialup service(tree.root());
+    EXPECT_EQ(service.isConnected(), c.connected);
+    const auto active = service.activeConnection();
+    EXPECT_EQ(active.error, c.error);
+    EXPECT_EQ(active.any, c.any);
+    EXPECT_EQ(active.name, QString::fromUtf8(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PppLinks,
+    ::testing::Values(
+        LinkCase{"nothing_running", {{"run/", ""}}, false, false, "", 0},
+        LinkCase{"link_up_by_flags",
+                 {{"run/ppp-orange.pid", "1234\nppp0\n"},
+                  {"proc/1234/cmdline", kPppdCall},
+                  {"sys/class/net/ppp0/operstate", "unknown\n"},
+                  {"sys/class/net/ppp0/flags", kUpFlags}},
+                 true,
+                 true,
+                 "orange",
+                 0},
+        LinkCase{"link_up_by_operstate",
+                 {{"run/ppp-orange.pid", "1234\nppp0\n"},
+                  {"proc/1234/cmdline", kPppdCall},
+                  {"sys/class/net/ppp0/operstate", "up\n"}},
+                 true,
+                 true,
+                 "orange",
+                 0},
+        LinkCase{"link_flags_down",
+                 {{"run/ppp-orange.pid", "1234\nppp0\n"},
+                  {"proc/1234/cmdline", kPppdCall},
+                  {"sys/class/net/ppp0/operstate", "unknown\n"},
+                  {"sys/class/net/ppp0/flags", kDownFlags}},
+                 false,
+                 true,
+                 "orange",
+                 0},
+        LinkCase{"link_operstate_down",
+                 {{"run/ppp-orange.pid", "1234\nppp0\n"},
+                  {"proc/1234/cmdline", kPppdCall},
+                  {"sys/class/net/ppp0/operstate", "down\n"},
+                  {"sys/class/net/ppp0/flags", kUpFlags}},
+                 false,
+                 true,
+                 "orange",
+                 0},
+        LinkCase{"interface_gone",
+                 {{"run/ppp-orange.pid", "1234\nppp0\n"}, {"proc/1234/cmdline", kPppdCall}},
+                 false,
+                 true,
+                 "orange",
+                 0},
+        LinkCase{"still_dialling_no_interface",
+                 {{"run/ppp-orange.pid", "1234\n"}, {"proc/1234/cmdline", "pppd\0"_b}},
+                 false,
+                 true,
+                 "orange",
+                 0},
+        LinkCase{"stale_pid_file",
+                 {{"run/ppp-orange.pid", "1234\nppp0\n"}, {"sys/class/net/ppp0/operstate", "up\n"}},
+                 false,
+                 false,
+                 "",
+                 0},
+        LinkCase{"pid_of_another_program",
+                 {{"run/ppp-orange.pid", "1234\nppp0\n"},
+                  {"proc/1234/cmdline", "/bin/bash\0pppd\0"_b},
+                  {"sys/class/net/ppp0/operstate", "up\n"}},
+                 false,
+                 false,
+                 "",
+                 0},
+        LinkCase{"unit_pid_file_named_by_call",
+                 {{"var/run/ppp0.pid", "77\n"},
+                  {"proc/77/cmdline", "pppd\0call\0wanadoo\0nodetach\0"_b},
+                  {"sys/class/net/ppp0/operstate", "up\n"}},
+                 true,
+                 true,
+                 "wanadoo",
+                 0},
+        LinkCase{"unit_pid_file_without_call",
+                 {{"run/ppp0.pid", "77\n"},
+                  {"proc/77/cmdline", "pppd\0/dev/ttyS0\0"_b},
+                  {"sys/class/net/ppp0/operstate", "up\n"}},
+                 true,
+                 true,
+                 "ppp0",
+                 0},
+        LinkCase{"link_and_unit_files_of_one_pppd",
+                 {{"run/ppp-isp.pid", "1234\nppp0\n"},
+                  {"run/ppp0.pid", "1234\n"},
+                  {"proc/1234/cmdline", kPppdCall},
+                  {"sys/class/net/ppp0/operstate", "up\n"}},
+                 true,
+                 true,
+                 "orange",
+                 0},
+        LinkCase{"first_link_down_second_up",
+                 {{"run/ppp-b.pid", "20\nppp1\n"},
+                  {"run/ppp-a.pid", "10\nppp0\n"},
+                  {"proc/10/cmdline", "pppd\0"_b},
+                  {"proc/20/cmdline", "pppd\0"_b},
+                  {"sys/class/net/ppp0/operstate", "down\n"},
+                  {"sys/class/net/ppp1/operstate", "up\n"}},
+                 false,
+                 true,
+                 "b",
+                 0},
+        LinkCase{"units_in_numeric_order",
+                 {{"run/ppp-ten.pid", "10\nppp10\n"},
+                  {"run/ppp-two.pid", "20\nppp2\n"},
+                  {"proc/10/cmdline", "pppd\0"_b},
+                  {"proc/20/cmdline", "pppd\0"_b},
+                  {"sys/class/net/ppp2/operstate", "up\n"},
+                  {"sys/class/net/ppp10/operstate", "down\n"}},
+                 true,
+                 true,
+                 "ten",
+                 0},
+        LinkCase{"interface_name_leaving_the_tree",
+                 {{"run/ppp-evil.pid", "1234\n../../../x\n"},
+                  {"proc/1234/cmdline", "pppd\0"_b},
+                  {"x/operstate", "up\n"}},
+                 false,
+                 false,
+                 "",
+                 0},
+        LinkCase{"garbage_pid",
+                 {{"run/ppp-orange.pid", "12a4\nppp0\n"},
+                  {"proc/12a4/cmdline", "pppd\0"_b},
+                  {"sys/class/net/ppp0/operstate", "up\n"}},
+                 false,
+                 false,
+                 "",
+                 0},
+        LinkCase{"run_folder_unreadable",
+                 {{"run", "a file"}},
+                 false,
+                 false,
+                 "",
+                 dialup_error::PppRunUnreadable}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST(PppRunFolders, RunAndVarRunAsOneFolderCountOnce) {
+    Tree tree({{"run/ppp-orange.pid", "1234\nppp0\n"},
+               {"proc/1234/cmdline", kPppdCall},
+               {"sys/class/net/ppp0/operstate", "up\n"}});
+    QDir(tree.root()).mkdir(QStringLiteral("var"));
+    ASSERT_TRUE(QFile::link(tree.root() + QStringLiteral("/run"),
+                            tree.root() + QStringLiteral("/var/run")));
+    int error = -1;
+    const auto links = PppDialup(tree.root()).links(&error);
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first().peer, QStringLiteral("orange"));
+    EXPECT_EQ(links.first().interfaceName, QStringLiteral("ppp0"));
+}
+
+// --- simulated modem ---------------------------------------------------------
+
+struct SimCase {
+    const char* label;
+    QByteArray text;
+    int error;
+    std::vector<const char*> entries;
+    bool connected;
+    bool any;
+    const char* active;
+};
+
+class SimFile : public ::testing::TestWithParam<SimCase> {};
+
+TEST_P(SimFile, ReadsEntriesAndConnections) {
+    const SimCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.text);
+    file.close();
+    SimulatedDialup service(name);
+    const auto entries = service.entries();
+    EXPECT_EQ(entries.error, c.error);
+    QStringList expected;
+    for (const char* e : c.entries) {
+        expected.append(QString::fromUtf8(e));
+    }
+    EXPECT_EQ(entries.names, expected);
+    EXPECT_EQ(service.isConnected(), c.connected);
+    const auto active = service.activeConnection();
+    EXPECT_EQ(active.error, c.error);
+    EXPECT_EQ(active.any, c.any);
+    EXPECT_EQ(active.name, QString::fromUtf8(c.active));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimFile,
+    ::testing::Values(
+        SimCase{"empty", "", 0, {}, false, false, ""},
+        SimCase{"entries_only",
+                "# phonebook\nentry Zeta\n\nentry Free Télécom\r\n  entry   Alpha  \n",
+                0,
+                {"Zeta", "Free Télécom", "Alpha"},
+                false,
+                false,
+                ""},
+        SimCase{"connected",
+                "entry Orange\nactive Orange connected\n",
+                0,
+                {"Orange"},
+                true,
+                true,
+                "Orange"},
+        SimCase{"dialling", "active Mon FAI dialling\n", 0, {}, false, true, "Mon FAI"},
+        SimCase{"dialing_spelling", "active Mon FAI dialing\n", 0, {}, false, true, "Mon FAI"},
+        SimCase{"first_dialling_second_connected",
+                "active A dialling\nactive B connected\n",
+                0,
+                {},
+                false,
+                true,
+                "B"},
+        SimCase{"first_connected_second_dialling",
+                "active A connected\nactive B dialling\n",
+                0,
+                {},
+                true,
+                true,
+                "B"},
+        SimCase{"unknown_keyword",
+                "entry A\nentree B\n",
+                dialup_error::SimMalformed,
+                {},
+                false,
+                false,
+                ""},
+        SimCase{"unknown_state", "active A up\n", dialup_error::SimMalformed, {}, false, false, ""},
+        SimCase{"active_without_name",
+                "active connected\n",
+                dialup_error::SimMalformed,
+                {},
+                false,
+                false,
+                ""},
+        SimCase{"entry_without_name", "entry\n", dialup_error::SimMalformed, {}, false, false, ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST(SimModem, LongUnicodeNamesAreKeptWhole) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    const QString longName = QStringLiteral("Ça – ") + QString(300, QChar(0x00E9));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("entry " + longName.toUtf8() + "\nactive " + longName.toUtf8() + " connected\n");
+    file.close();
+    SimulatedDialup service(name);
+    EXPECT_EQ(service.entries().names, QStringList{longName});
+    EXPECT_EQ(service.activeConnection().name, longName);
+}
+
+TEST(SimModem, IsReadAgainAtEveryProbe) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    auto write = [&name](const QByteArray& text) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    SimulatedDialup service(name);
+    write("active A dialling\n");
+    EXPECT_FALSE(service.isConnected());
+    write("active A connected\n");
+    EXPECT_TRUE(service.isConnected());
+    write("");
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(service.activeConnection().any);
+}
+
+TEST(SimModem, FileFailuresHaveTheirNumbers) {
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(SimulatedDialup::MaxFileSize + 1, '#'));
+    file.close();
+    const std::vector<std::pair<QString, int>> cases = {
+        {dir.filePath(QStringLiteral("missing.txt")), dialup_error::SimMissing},
+        {dir.path(), dialup_error::SimUnreadable},
+        {big, dialup_error::SimTooLarge},
+    };
+    for (const auto& [path, error] : cases) {
+        SimulatedDialup service(path);
+        EXPECT_EQ(service.entries().error, error) << qPrintable(path);
+        EXPECT_EQ(service.activeConnection().error, error) << qPrintable(path);
+        EXPECT_FALSE(service.isConnected());
+    }
+}
+
+// --- entry order -------------------------------------------------------------
+
+TEST(SortedEntryNames, FrenchOrderIgnoringCaseAndStable) {
+    const std::vector<std::pair<QStringList, QStringList>> cases = {
+        {{QStringLiteral("Zeta"), QStringLiteral("Alpha"), QStringLiteral("Beta")},
+         {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Zeta")}},
+        {{QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("BETA"),
+          QStringLiteral("alpha")},
+         {QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("beta"),
+          QStringLiteral("BETA")}},
+        {{QStringLiteral("Zèbre"), QStringLiteral("Etoile"), QStringLiteral("Été"),
+          QStringLiteral("eau")},
+         {QStringLiteral("eau"), QStringLiteral("Été"), QStringLiteral("Etoile"),
+          QStringLiteral("Zèbre")}},
+        {{}, {}},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(sortedEntryNames(input), expected) << qPrintable(input.join(QLatin1Char(',')));
+    }
+}
+
+// --- factory and status command ----------------------------------------------
+
+TEST(DialupFactory, ForcedBackEndsAndBadValues) {
+    const std::vector<std::pair<QString, QString>> good = {
+        {QStringLiteral("nm"), QStringLiteral("nm")},
+        {QStringLiteral("ppp"), QStringLiteral("ppp")},
+        {QStringLiteral("sim:/tmp/modem.txt"), QStringLiteral("sim")},
+    };
+    for (const auto& [spec, backend] : good) {
+        QString error;
+        const auto service = createDialupService(spec, &error);
+        ASSERT_NE(service, nullptr) << qPrintable(spec);
+        EXPECT_EQ(service->backendName(), backend);
+        EXPECT_TRUE(error.isEmpty());
+    }
+    for (const QString& spec : {QStringLiteral("sim:"), QStringLiteral("NM"),
+                                QStringLiteral("modem"), QStringLiteral(" ppp")}) {
+        QString error;
+        EXPECT_EQ(createDialupService(spec, &error), nullptr) << qPrintable(spec);
+        EXPECT_TRUE(error.contains(spec)) << qPrintable(error);
+    }
+}
+
+struct StatusResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+StatusResult runStatus(const QStringList& arguments) {
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int code =
+        dialupStatusMain(QStringList{QStringLiteral("horodial")} + arguments, outStream, errStream);
+    return {code, out, err};
+}
+
+TEST(DialupStatus, PrintsTheBlockOfTheSimulatedModem) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("entry Zeta\nentry alpha\nentry Été\nactive Zeta connected\n");
+    file.close();
+    const QString expected = QStringLiteral("backend: sim\nentries: 3\nentry: alpha\n"
+                                            "entry: Été\nentry: Zeta\nactive: Zeta\n"
+                                            "connected: yes\n");
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
+                      QStringLiteral("sim:") + name},
+          QStringList{QStringLiteral("--dialup=sim:") + name, QStringLiteral("--dialup-status")}}) {
+        const StatusResult r = runStatus(arguments);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, expected);
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("active Mon FAI dialling\n");
+    file.close();
+    EXPECT_EQ(runStatus({QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
+                         QStringLiteral("sim:") + name})
+                  .out,
+              QStringLiteral("backend: sim\nentries: 0\nactive: Mon FAI\nconnected: no\n"));
+}
+
+TEST(DialupStatus, FailedEnumerationsPrintTheirNumber) {
+    QTemporaryDir dir;
+    const StatusResult r =
+        runStatus({QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
+                   QStringLiteral("sim:") + dir.filePath(QStringLiteral("missing"))});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("backend: sim\nerror: 921\nerror: 921\nconnected: no\n"));
+}
+
+TEST(DialupStatus, BadDialupValueExitsWithTwo) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
+                      QStringLiteral("modem")},
+          QStringList{QStringLiteral("--dialup-status"), QStringLiteral("--dialup")}}) {
+        const StatusResult r = runStatus(arguments);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The NetworkManager back end against python-dbusmock's NetworkManager template
+// on a private bus started for each test.
+#include "NetworkManagerMock.h"
+#include "platform/dialup/DialupErrors.h"
+#include "platform/dialup/NetworkManagerDialup.h"
+#include "platform/dialup/SortedEntryNames.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using horodial::NetworkManagerDialup;
+using horodial::sortedEntryNames;
+using horodial::test::NetworkManagerMock;
+namespace dialup_error = horodial::dialup_error;
+
+namespace {
+
+struct ActiveSpec {
+    const char* type;
+    const char* id;
+    uint state;
+};
+
+struct ProbeCase {
+    const char* label;
+    std::vector<ActiveSpec> active; // in NetworkManager's order
+    bool connected;
+    bool any;
+    const char* name; // the last dial-up one
+};
+
+constexpr uint kActivating = NetworkManagerMock::Activating;
+constexpr uint kActivated = NetworkManagerMock::Activated;
+
+class NmProbe : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(NmProbe, AnswersFromTheFirstDialupActiveConnection) {
+    const ProbeCase& c = GetParam();
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    for (const ActiveSpec& a : c.active) {
+        const QString profile = mock.addProfile(QString::fromUtf8(a.type), QString::fromUtf8(a.id));
+        ASSERT_FALSE(profile.isEmpty());
+        ASSERT_FALSE(mock.addActive(profile, a.state).isEmpty());
+    }
+    NetworkManagerDialup service(mock.bus());
+    EXPECT_EQ(service.isConnected(), c.connected);
+    const auto active = service.activeConnection();
+    EXPECT_EQ(active.error, 0);
+    EXPECT_EQ(active.any, c.any);
+    EXPECT_EQ(active.name, QString::fromUtf8(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NmProbe,
+    ::testing::Values(
+        ProbeCase{"none", {}, false, false, ""},
+        ProbeCase{"gsm_activated", {{"gsm", "Orange", kActivated}}, true, true, "Orange"},
+        ProbeCase{"gsm_activating", {{"gsm", "Orange", kActivating}}, false, true, "Orange"},
+        ProbeCase{"first_activating_second_activated",
+                  {{"gsm", "Orange", kActivating}, {"cdma", "Wanadoo", kActivated}},
+                  false,
+                  true,
+                  "Wanadoo"},
+        ProbeCase{"first_activated_second_activating",
+                  {{"pppoe", "Free", kActivated}, {"gsm", "Orange", kActivating}},
+                  true,
+                  true,
+                  "Orange"},
+        ProbeCase{"ethernet_before_dialup",
+                  {{"802-3-ethernet", "Filaire", kActivated}, {"bluetooth", "Tél", kActivating}},
+                  false,
+                  true,
+                  "Tél"},
+        ProbeCase{"wifi_before_dialup",
+                  {{"802-11-wireless", "Maison", kActivated}, {"gsm", "Orange", kActivated}},
+                  true,
+                  true,
+                  "Orange"},
+        ProbeCase{"only_ethernet", {{"802-3-ethernet", "Filaire", kActivated}}, false, false, ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST(NmBackend, SeesAStateChangeAtTheNextProbe) {
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    const QString active = mock.addActive(
+        mock.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange")), kActivating);
+    NetworkManagerDialup service(mock.bus());
+    EXPECT_FALSE(service.isConnected());
+    mock.setActiveState(active, kActivated);
+    EXPECT_TRUE(service.isConnected());
+}
+
+TEST(NmBackend, EntriesAreTheDialupProfilesNamedWhole) {
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    NetworkManagerDialup service(mock.bus());
+    const auto empty = service.entries();
+    EXPECT_EQ(empty.error, 0);
+    EXPECT_TRUE(empty.names.isEmpty());
+
+    const QString longName = QStringLiteral("Été – ") + QString(250, QChar(0x4E2D));
+    for (const auto& [type, id] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("gsm"), QStringLiteral("Zeta")},
+             {QStringLiteral("802-3-ethernet"), QStringLiteral("Filaire")},
+             {QStringLiteral("pppoe"), QStringLiteral("Alpha")},
+             {QStringLiteral("802-11-wireless"), QStringLiteral("Maison")},
+             {QStringLiteral("cdma"), QStringLiteral("Beta")},
+             {QStringLiteral("bluetooth"), longName},
+         }) {
+        ASSERT_FALSE(mock.addProfile(type, id).isEmpty());
+    }
+    const auto entries = service.entries();
+    EXPECT_EQ(entries.error, 0);
+    EXPECT_EQ(sortedEntryNames(entries.names),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), longName,
+                           QStringLiteral("Zeta")}));
+}
+
+TEST(NmBackend, AbsentNetworkManagerIsNoConnectionAndNoError) {
+    NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
+    ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
+    NetworkManagerDialup service(bus.bus());
+    NetworkManagerDialup unconnected(QDBusConnection(QStringLiteral("no-such-connection")));
+    for (NetworkManagerDialup* s : {&service, &unconnected}) {
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(s->isConnected());
+        const auto entries = s->entries();
+        EXPECT_EQ(entries.error, 0);
+        EXPECT_TRUE(entries.names.isEmpty());
+        const auto active = s->activeConnection();
+        EXPECT_EQ(active.error, 0);
+        EXPECT_FALSE(active.any);
+        EXPECT_LT(timer.elapsed(), NetworkManagerDialup::CallTimeoutMs);
+    }
+}
+
+TEST(NmBackend, SilentNetworkManagerTimesOutQuickly) {
+    NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
+    ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
+    ASSERT_TRUE(bus.startSilentOwner());
+    NetworkManagerDialup service(bus.bus());
+    // Each operation gives up after one call's time limit, far below D-Bus's
+    // default of 25 seconds.
+    const qint64 bound = 4 * NetworkManagerDialup::CallTimeoutMs;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_LT(timer.restart(), bound);
+    EXPECT_EQ(service.entries().error, dialup_error::NmTimeout);
+    EXPECT_LT(timer.restart(), bound);
+    const auto active = service.activeConnection();
+    EXPECT_EQ(active.error, dialup_error::NmTimeout);
+    EXPECT_FALSE(active.any);
+    EXPECT_LT(timer.restart(), bound);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace horodial::test {
+
+// A private D-Bus daemon started for one test, optionally with python-dbusmock's
+// NetworkManager template on it. Both processes are stopped when the object
+// goes, and are killed by the kernel if the test process dies first.
+class NetworkManagerMock {
+  public:
+    enum class With { NetworkManager, Nothing };
+    // NetworkManager's active connection states.
+    static constexpr uint Activating = 1;
+    static constexpr uint Activated = 2;
+
+    explicit NetworkManagerMock(With with = With::NetworkManager);
+    ~NetworkManagerMock();
+    NetworkManagerMock(const NetworkManagerMock&) = delete;
+    NetworkManagerMock& operator=(const NetworkManagerMock&) = delete;
+
+    // Empty when everything started, otherwise what went wrong.
+    QString startError() const { return m_error; }
+    QString address() const { return m_address; }
+    // A connection of this process to the private bus.
+    QDBusConnection bus() const;
+
+    // A saved connection profile; returns its object path.
+    QString addProfile(const QString& type, const QString& id);
+    // An active connection of a profile, appended to NetworkManager's list.
+    QString addActive(const QString& profilePath, uint state);
+    void setActiveState(const QString& activePath, uint state);
+    // Starts a process that owns NetworkManager's name and never answers.
+    bool startSilentOwner();
+
+  private:
+    QString call(const QString& path, const QString& interface, const QString& method,
+                 const QVariantList& arguments);
+    bool waitForName(const QString& name);
+    static void stop(QProcess& process);
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QProcess m_mock;
+    QProcess m_silent;
+    QString m_address;
+    QString m_connectionName;
+    QString m_error;
+    int m_activeCount = 0;
+};
+
+} // namespace horodial::test
