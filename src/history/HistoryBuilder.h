@@ -1,0 +1,111 @@
+#pragma once
+
+#include "history/HistoryLine.h"
+#include "history/PlanLines.h"
+#include "store/LogFile.h"
+#include "store/PlanFiles.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace horodial {
+
+// Tariff constants, in French francs.
+namespace tariff {
+inline constexpr double kFirstMinute = 0.698;
+inline constexpr double kNormalRate = 0.14;   // classes 2 and 3, per minute
+inline constexpr double kReducedRate = 0.105; // classes 7 and 8: 25 % less
+inline constexpr double kNightFirstHour = 4.73;
+inline constexpr double kNightHour = 4.2;
+inline constexpr double kNightMinute = 0.07;
+inline constexpr double kFrancsPerEuro = 6.55957;
+} // namespace tariff
+
+// The cost in francs of a connection of a tariff class and its text in the
+// history; no cost for the classes without one and for an empty duration.
+struct Charge {
+    std::optional<double> francs;
+    QString tariffText;
+};
+Charge chargeOf(int tarif, int h, int m, int s);
+// The text the history shows for a class that no operation writes (5, 6, above 8).
+QString unknownTariffText();
+
+// Which connections the history shows by date.
+enum class DateMode { CurrentPeriod = 0, ChosenRange = 1, All = 2 };
+
+// One end of a chosen range as the date panel holds it: the selected year, the
+// month number and the day box's text.
+struct RangeEnd {
+    int year = 0;
+    int month = 1;
+    QString day;
+
+    bool operator==(const RangeEnd&) const = default;
+};
+
+// A day number counted from a fixed origin for any year, month and day, with
+// calendar normalisation: day 31 of a 30-day month is the 1st of the next month,
+// day 0 the last day of the month before, month 13 January of the next year.
+qint64 dayNumber(int year, int month, qint64 day);
+// The day of a range end; none when the day box holds no number.
+std::optional<qint64> rangeEndDay(const RangeEnd& end);
+// The number a day box holds, rounded to a whole number; none for an empty or non-numeric text.
+std::optional<qint64> dayBoxNumber(const QString& text);
+
+// The period check of one connection: shown in the current period of a plan
+// whose reset day is resetDay, as of today (day, month, year).
+bool inCurrentPeriod(int day, int month, int year, int todayDay, int todayMonth, int todayYear,
+                     int resetDay);
+
+struct HistoryInput {
+    const LogFile::Snapshot* log = nullptr;
+    const PlanFiles::Snapshot* plans = nullptr;
+    int planFilter = -1; // plan number minus 1; -1 = all plans
+    DateMode mode = DateMode::CurrentPeriod;
+    RangeEnd rangeStart;
+    RangeEnd rangeEnd;
+    int todayDay = 1;
+    int todayMonth = 1;
+    int todayYear = 2000;
+    const ActivePlans* active = nullptr; // the start-up's tables; built from plans when null
+    int resol = 1024;
+    int barFullWidth = 0; // width of the first plan label, in twips
+};
+
+// What a build changes on one of the six plan lines.
+struct BarUpdate {
+    bool updated = false; // false: the line keeps what it showed
+    QString caption;
+    double width = 0;       // bar width, in twips
+    quint32 colour = 0;     // bar colour
+    bool whiteText = false; // caption in white, else black
+};
+
+struct HistoryResult {
+    std::vector<HistoryLine> list2;
+    std::vector<ListLine> list3;
+    std::array<BarUpdate, ActivePlans::kMaxLines> bars;
+    QStringList list1;
+    QString label68;
+    bool hasCost = false;
+    int list2Width = 0; // twips
+    bool invertedChecked = false;
+    int connectionCount = 0;
+};
+
+// Builds the history list, the totals, the plan bars, the minutes left and the
+// connection count from one read of the log and the plan files.
+HistoryResult buildHistory(const HistoryInput& in);
+
+// The width of the history list for a layout, with or without cost columns.
+int list2WidthFor(int layout, bool withCost);
+// The layout the history list's width follows: the stored one when valid, else resol.
+int effectiveLayout(qint16 tailecr, int resol);
+
+} // namespace horodial

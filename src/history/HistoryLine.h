@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace horodial {
+
+// One line of the history list with its item data (the record number, 0 for a
+// separator or a notice) and the four-digit year of the connection, which the
+// text itself only shows as two digits.
+struct HistoryLine {
+    QString text;
+    int data = 0;
+    int year = 0;
+
+    bool operator==(const HistoryLine&) const = default;
+};
+
+// A line of a list that keeps no date: the totals list.
+struct ListLine {
+    QString text;
+    int data = 0;
+
+    bool operator==(const ListLine&) const = default;
+};
+
+// The line put between two months of the history.
+QString historySeparator();
+bool isHistorySeparator(const QString& text);
+
+// Puts the history lines in date order, newest first when ordretri is 1 and
+// oldest first otherwise, with a separator line wherever the two month digits
+// change from one line to the next. Lines are ordered on the four-digit year,
+// then the month and day characters, then the text of the line; separators
+// already in the list are dropped and rebuilt; item data go with their lines.
+std::vector<HistoryLine> afficon(const std::vector<HistoryLine>& lines, int ordretri);
+
+} // namespace horodial

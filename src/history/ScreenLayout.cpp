@@ -1,0 +1,132 @@
+#include "history/ScreenLayout.h"
+
+namespace horodial {
+
+ScreenClass screenClass(int heightTwips) {
+    if (heightTwips == 7200) {
+        return {640, false};
+    }
+    if (heightTwips == 9000) {
+        return {800, true};
+    }
+    return {heightTwips > 11500 ? 1024 : 800, true};
+}
+
+namespace {
+bool validLayout(int v) {
+    return v == 640 || v == 800 || v == 1024;
+}
+} // namespace
+
+LayoutDecision decideLayout(int taille, qint16 tailecr, int resol) {
+    LayoutDecision d;
+    d.etatfen = WindowState::Maximised;
+    if (validLayout(tailecr)) {
+        d.layout = tailecr;
+        if (tailecr != resol) {
+            // A fixed window for a layout smaller than the screen; a stored layout
+            // larger than the screen (a screen changed since) gets a window of
+            // the 800-class screen's size, which fits every screen but 640.
+            if (tailecr == 640) {
+                d.normalWidth = 9700;
+                d.normalHeight = 7600;
+            } else if (tailecr == 800) {
+                d.normalWidth = 12000;
+                d.normalHeight = 9200;
+            } else {
+                d.normalWidth = 12000;
+                d.normalHeight = 9000;
+            }
+            d.normaleChecked = false;
+            d.plusPetiteChecked = true;
+            d.etatfen = WindowState::Normal;
+        }
+    } else {
+        d.layout = validLayout(taille) ? taille : 1024;
+        d.normaleChecked = true;
+        d.plusPetiteChecked = false;
+    }
+    if (resol == 640) {
+        d.layout = 640;
+        d.etatfen = WindowState::Maximised;
+        d.normalWidth.reset();
+        d.normalHeight.reset();
+        d.writeTailecr = 640;
+    }
+    return d;
+}
+
+std::optional<int> smallerLayout(int resol) {
+    if (resol == 800) {
+        return 640;
+    }
+    if (resol == 1024) {
+        return 800;
+    }
+    return std::nullopt;
+}
+
+CommonPlacement commonPlacement() {
+    return CommonPlacement{};
+}
+
+LayoutPlacement layoutPlacement(int layout) {
+    LayoutPlacement p;
+    switch (layout) {
+    case 640:
+        p.layout = 640;
+        p.list2 = {{}, {}, 5685, 2580, 10};
+        p.list3 = {{}, {}, {}, {}, 10};
+        p.heading = ColumnHeading::Label40;
+        p.headingLabel = {420, 3780, {}, {}, {}};
+        p.frame3 = {6240, 0, 3200, 2875, {}};
+        p.option2First = {480, 1560, {}, {}, {}};
+        p.option2Second = {2085, 1560, {}, {}, {}};
+        p.check1 = {1080, 1920, {}, {}, {}};
+        p.command5 = {600, 2280, 975, {}, {}};
+        p.command6 = {1680, 2280, 975, {}, {}};
+        p.label9First = {{}, {}, 2535, {}, {}};
+        p.frame8 = {{}, {}, 9100, {}, {}};
+        p.frame9 = {6240, {}, {}, {}, {}};
+        p.frame11 = {{}, {}, 8900, 6500, {}};
+        break;
+    case 800:
+        p.layout = 800;
+        p.list2 = {{}, 3960, 10000, 4260, 12};
+        p.list3 = {{}, {}, 5670, 2000, 10};
+        p.heading = ColumnHeading::Label39;
+        p.headingLabel = {420, 3750, {}, {}, {}};
+        p.frame3 = {6240, 0, 5295, {}, {}};
+        p.label9First = {6735, {}, 4634, {}, {}};
+        p.label69First = {6285, {}, {}, {}, {}};
+        p.label74 = {6180, {}, {}, {}, {}};
+        p.label68 = {4095, {}, {}, {}, {}};
+        p.filters = {{}, 3255, {}, {}, {}};
+        p.frame8 = {{}, {}, 11050, {}, {}};
+        p.frame9 = {7320, {}, {}, {}, {}};
+        p.frame11 = {{}, {}, 11415, 8190, {}};
+        break;
+    default:
+        p.layout = 1024;
+        p.list2 = {{}, 4410, 10500, 6150, 16};
+        p.list3 = {{}, {}, 7000, 2700, 14};
+        p.heading = ColumnHeading::Label70;
+        p.headingLabel = {420, 4100, {}, {}, {}};
+        p.frame3 = {8000, 0, 6100, {}, {}};
+        p.label9First = {8540, {}, 5535, {}, 12};
+        p.label69First = {8000, {}, {}, {}, {}};
+        p.label74 = {7900, {}, {}, {}, {}};
+        p.label68 = {5320, {}, {}, {}, 10};
+        p.label75 = {{}, {}, {}, {}, 10};
+        p.filters = {{}, 3600, {}, {}, 12};
+        p.frame6 = {1000, {}, {}, {}, {}};
+        p.frame7 = {{}, 650, 7100, 2900, {}};
+        p.frame8 = {{}, {}, 10830, 2900, {}};
+        p.frame9 = {8540, {}, {}, {}, {}};
+        p.frame11 = {{}, {}, 14775, 10470, {}};
+        break;
+    }
+    return p;
+}
+
+} // namespace horodial

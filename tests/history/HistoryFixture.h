@@ -1,0 +1,67 @@
+#pragma once
+
+#include "history/HistoryBuilder.h"
+#include "store/LogFile.h"
+#include "store/PlanFiles.h"
+
+namespace horodial::test {
+
+// Log and plan snapshots built in memory, as the store reads them.
+struct HistoryFixture {
+    LogFile::Snapshot log;
+    PlanFiles::Snapshot plans;
+
+    int addPlan(const QString& name, int tarif, int heures, int resetDay, bool active,
+                bool deleted = false) {
+        PlanFiles::Plan p;
+        p.n = static_cast<int>(plans.plans.size()) + 1;
+        p.rec.num = static_cast<quint8>(p.n);
+        p.rec.nom = name.leftJustified(15, QLatin1Char(' '), true);
+        p.rec.tarif = static_cast<quint8>(tarif);
+        p.rec.heures = static_cast<quint8>(heures);
+        p.rec.actif = active ? -1 : 0;
+        p.settings.etat = deleted ? Fai3Rec::kDeleted : Fai3Rec::kLive;
+        p.resetDay = StoredValue::integer(static_cast<qint16>(resetDay));
+        plans.plans.push_back(p);
+        plans.count = p.n;
+        return p.n;
+    }
+
+    int add(int h, int m, int s, int day, int month, int year, int plan, int tarif,
+            bool deleted = false) {
+        TarcomRec r;
+        r.heure = static_cast<quint8>(h);
+        r.minute = static_cast<quint8>(m);
+        r.seconde = static_cast<quint8>(s);
+        r.jour = static_cast<quint8>(day);
+        r.mois = static_cast<quint8>(month);
+        r.annee = static_cast<qint16>(year);
+        r.fai = static_cast<quint8>(plan);
+        r.tarif = static_cast<quint8>(tarif);
+        r.supprime = deleted ? 1 : 0;
+        log.records.push_back(r);
+        log.count = static_cast<int>(log.records.size());
+        log.records.back().numero = static_cast<float>(log.count);
+        return log.count;
+    }
+
+    HistoryInput input(DateMode mode, int d, int m, int y, int planFilter = -1) const {
+        HistoryInput in;
+        in.log = &log;
+        in.plans = &plans;
+        in.mode = mode;
+        in.planFilter = planFilter;
+        in.todayDay = d;
+        in.todayMonth = m;
+        in.todayYear = y;
+        in.resol = 1024;
+        in.barFullWidth = 5535;
+        return in;
+    }
+
+    HistoryResult build(DateMode mode, int d, int m, int y, int planFilter = -1) const {
+        return buildHistory(input(mode, d, m, y, planFilter));
+    }
+};
+
+} // namespace horodial::test

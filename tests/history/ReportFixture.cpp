@@ -1,0 +1,106 @@
+#include "ReportFixture.h"
+
+#include "store/LogFile.h"
+#include "store/PlanFiles.h"
+
+#include <stdexcept>
+
+namespace horodial::test {
+
+namespace {
+
+void add(LogFile& log, int h, int m, int s, int day, int month, int year, int plan, int tarif) {
+    TarcomRec r;
+    r.heure = static_cast<quint8>(h);
+    r.minute = static_cast<quint8>(m);
+    r.seconde = static_cast<quint8>(s);
+    r.jour = static_cast<quint8>(day);
+    r.mois = static_cast<quint8>(month);
+    r.annee = static_cast<qint16>(year);
+    r.fai = static_cast<quint8>(plan);
+    r.tarif = static_cast<quint8>(tarif);
+    if (!log.append(r).ok()) {
+        throw std::runtime_error("append");
+    }
+}
+
+} // namespace
+
+void writeReportFixture(const QString& folder) {
+    PlanFiles plans(folder);
+    PlanFiles::PlanInput wanadoo{QStringLiteral("Wanadoo"), 1, 20, 1, true, false, false};
+    PlanFiles::PlanInput club{QStringLiteral("Club"), 2, 0, 1, false, false, false};
+    PlanFiles::PlanInput gone{QStringLiteral("Gone"), 1, 10, 1, true, false, false};
+    if (!plans.create(wanadoo).ok() || !plans.create(club).ok() || !plans.create(gone).ok() ||
+        plans.remove(3, false, {1, 2, 3}).failed()) {
+        throw std::runtime_error("plans");
+    }
+    LogFile log(folder);
+    add(log, 1, 5, 30, 5, 3, 2002, 2, 2);
+    add(log, 2, 0, 0, 2, 3, 2002, 1, 1);
+    add(log, 0, 30, 0, 20, 2, 2002, 1, 1);
+    add(log, 9, 0, 0, 3, 3, 2002, 3, 1); // deleted plan: never shown
+    if (log.writeTailecr(800).failed()) {
+        throw std::runtime_error("tailecr");
+    }
+}
+
+QStringList reportCurrentPeriod() {
+    return {QStringLiteral(" 2- 3-02  2h 0' 0  Wanadoo         Forfait"),
+            QString::fromUtf8(" 5- 3-02  1h 5'30  Club             1,48€  9,73F   Normal"),
+            QString(),
+            QString::fromUtf8("Coût : 01,48€  09,73F "),
+            QString(),
+            QStringLiteral("Wanadoo           2h 0' 0 - 20h  Actif "),
+            QStringLiteral("Club              1h 5'30"),
+            QString(),
+            QStringLiteral("       TOTAL :    3h 5'30"),
+            QString(),
+            QStringLiteral("2 connexions"),
+            QStringLiteral("Wanadoo reste : 18h")};
+}
+
+QStringList reportAll() {
+    return {QStringLiteral("20- 2-02  0h30' 0  Wanadoo         Forfait"),
+            QStringLiteral(" *  *  *  *  *"),
+            QStringLiteral(" 2- 3-02  2h 0' 0  Wanadoo         Forfait"),
+            QString::fromUtf8(" 5- 3-02  1h 5'30  Club             1,48€  9,73F   Normal"),
+            QString(),
+            QString::fromUtf8("Coût : 01,48€  09,73F "),
+            QString(),
+            QStringLiteral("Wanadoo           2h30' 0 - 20h  Actif "),
+            QStringLiteral("Club              1h 5'30"),
+            QString(),
+            QStringLiteral("       TOTAL :    3h35'30"),
+            QString(),
+            QStringLiteral("3 connexions"),
+            QStringLiteral("Wanadoo reste : 18h")};
+}
+
+QStringList reportPlanOne() {
+    return {QStringLiteral("20- 2-02  0h30' 0  Wanadoo         Forfait"),
+            QStringLiteral(" *  *  *  *  *"),
+            QStringLiteral(" 2- 3-02  2h 0' 0  Wanadoo         Forfait"),
+            QString(),
+            QStringLiteral("Hors Forfait :    0h 0' 0"),
+            QString(),
+            QStringLiteral("       TOTAL :    2h30' 0"),
+            QString(),
+            QStringLiteral("2 connexions"),
+            QStringLiteral("Wanadoo reste : 18h")};
+}
+
+QStringList reportRange() {
+    return {QStringLiteral("20- 2-02  0h30' 0  Wanadoo         Forfait"),
+            QStringLiteral(" *  *  *  *  *"),
+            QStringLiteral(" 2- 3-02  2h 0' 0  Wanadoo         Forfait"),
+            QString(),
+            QStringLiteral("Wanadoo           2h30' 0 - 20h  Actif "),
+            QString(),
+            QStringLiteral("       TOTAL :    2h30' 0"),
+            QString(),
+            QStringLiteral("2 connexions"),
+            QStringLiteral("Wanadoo reste : 18h")};
+}
+
+} // namespace horodial::test
