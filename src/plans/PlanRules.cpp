@@ -1,0 +1,107 @@
+#include "plans/PlanRules.h"
+
+#include "history/Align.h"
+
+namespace horodial {
+
+QString planListLine(int rank, const PlanFiles::Plan& plan) {
+    QString line = esp2(rank) + QStringLiteral("  ");
+    if (plan.rec.fixedHours()) {
+        // A reset day never written shows as a blank.
+        const NumText day =
+            plan.resetDay.isEmpty() ? NumText(QString()) : NumText(plan.resetDay.toInt());
+        line += esp2(day) + QLatin1Char(' ');
+    } else {
+        line += QStringLiteral("   ");
+    }
+    const QString name = plan.rec.name();
+    line += name + QString(std::max(0, 16 - visibleLength(name)), QLatin1Char(' '));
+    if (plan.rec.heures != 0) {
+        line += esp3(int(plan.rec.heures));
+    }
+    if (plan.rec.active()) {
+        line += QStringLiteral(" Actif");
+    }
+    return line;
+}
+
+int visibleLength(const QString& text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+            text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        }
+        ++count;
+    }
+    return count;
+}
+
+namespace {
+
+// Whole numbers only: a sign, a decimal separator or a space is no part of a day
+// or of a number of hours.
+BoxCheck checkWholeNumber(const QString& text, int low, int high) {
+    if (text.isEmpty()) {
+        return BoxCheck::Accepted;
+    }
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return BoxCheck::NotNumber;
+        }
+    }
+    // Leading zeros are allowed; a run of digits too long for any number is out of range.
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high) {
+        return BoxCheck::Refused;
+    }
+    return BoxCheck::Accepted;
+}
+
+} // namespace
+
+BoxCheck checkPlanName(const QString& text) {
+    return visibleLength(text.trimmed()) <= 14 ? BoxCheck::Accepted : BoxCheck::Refused;
+}
+
+BoxCheck checkResetDay(const QString& text) {
+    return checkWholeNumber(text, 1, 31);
+}
+
+BoxCheck checkHours(const QString& text) {
+    return checkWholeNumber(text, 1, 150);
+}
+
+ActifState actifOnListLoaded(int activeCount) {
+    if (activeCount >= 6) {
+        return {false, false};
+    }
+    return {true, std::nullopt};
+}
+
+ActifState actifOnFixedHoursChosen(int activeCount) {
+    if (activeCount < 6) {
+        return {true, true};
+    }
+    return {false, false};
+}
+
+ActifState actifOnPlanSelected(bool planActive, int activeCount) {
+    if (planActive) {
+        return {true, true};
+    }
+    if (activeCount > 5) {
+        return {false, false};
+    }
+    return {std::nullopt, false};
+}
+
+ActifState actifOnNewPlan(int activeCount) {
+    if (activeCount >= 5) {
+        return {false, false};
+    }
+    return {true, std::nullopt};
+}
+
+} // namespace horodial

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/PlanFiles.h"
+
+#include <QString>
+#include <optional>
+
+namespace horodial {
+
+// The line of one listed plan in the plan window's list: rank, reset day (fixed-hours
+// plans only), the name padded to 16 characters, the hours and " Actif".
+QString planListLine(int rank, const PlanFiles::Plan& plan);
+
+// Number of characters of a text as the user sees them (a character outside the
+// Basic Multilingual Plane counts as one).
+int visibleLength(const QString& text);
+
+// Result of checking one of the plan window's boxes after a change.
+enum class BoxCheck {
+    Accepted,  // the change stands
+    Refused,   // the change is taken back after the box's message
+    NotNumber, // the change is taken back without a message
+};
+
+// The name: at most 14 characters once leading and trailing spaces are removed.
+BoxCheck checkPlanName(const QString& text);
+// The reset day: empty, or a whole number 1..31.
+BoxCheck checkResetDay(const QString& text);
+// The hours of a fixed-hours plan: empty, or a whole number 1..150.
+BoxCheck checkHours(const QString& text);
+
+// What "Actif" becomes at one moment of the plan window; an empty field leaves
+// that side of the box as it is.
+struct ActifState {
+    std::optional<bool> enabled;
+    std::optional<bool> checked;
+    bool operator==(const ActifState&) const = default;
+};
+
+// Rules that keep at most six plans active. activeCount is the number of listed
+// plans with the active flag, taken when the list was loaded.
+ActifState actifOnListLoaded(int activeCount);
+ActifState actifOnFixedHoursChosen(int activeCount);
+ActifState actifOnPlanSelected(bool planActive, int activeCount);
+ActifState actifOnNewPlan(int activeCount);
+
+} // namespace horodial

@@ -1,0 +1,66 @@
+#include "platform/QtTray.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace horodial {
+
+QtTray::QtTray(const QIcon& icon, QObject* parent)
+    : QObject(parent), m_icon(new QSystemTrayIcon(icon, this)) {
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                int code = 0;
+                switch (reason) {
+                case QSystemTrayIcon::Trigger:
+                    code = LeftButtonDown;
+                    break;
+                case QSystemTrayIcon::DoubleClick:
+                    code = LeftDoubleClick;
+                    break;
+                case QSystemTrayIcon::Context:
+                    code = RightButtonUp;
+                    break;
+                default:
+                    return;
+                }
+                // The handler may be replaced while it runs (the main window reloads).
+                if (auto handler = m_handler) {
+                    handler(code);
+                }
+            });
+}
+
+QtTray::~QtTray() {
+    m_icon->hide();
+}
+
+void QtTray::add(const QString& tip) {
+    // The tip is held to 63 characters, as the notification area always had it.
+    m_icon->setToolTip(tip.left(63));
+    m_icon->show();
+}
+
+void QtTray::remove() {
+    m_icon->hide();
+}
+
+bool QtTray::isShown() const {
+    return m_icon->isVisible();
+}
+
+bool QtTray::available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTray::setClickHandler(std::function<void(int)> handler) {
+    m_handler = std::move(handler);
+}
+
+void QtTray::popUp(QMenu* menu) {
+    if (menu != nullptr) {
+        menu->popup(QCursor::pos());
+    }
+}
+
+} // namespace horodial

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Tray.h"
+
+#include <QIcon>
+#include <QObject>
+
+class QSystemTrayIcon;
+
+namespace horodial {
+
+// The notification-area icon through QSystemTrayIcon. Its clicks become the codes
+// 513 (left button), 515 (left double click) and 517 (right button).
+class QtTray final : public QObject, public Tray {
+    Q_OBJECT
+
+  public:
+    explicit QtTray(const QIcon& icon, QObject* parent = nullptr);
+    ~QtTray() override;
+
+    void add(const QString& tip) override;
+    void remove() override;
+    bool isShown() const override;
+    bool available() const override;
+    void setClickHandler(std::function<void(int code)> handler) override;
+    void popUp(QMenu* menu) override;
+
+  private:
+    QSystemTrayIcon* m_icon;
+    std::function<void(int)> m_handler;
+};
+
+} // namespace horodial
