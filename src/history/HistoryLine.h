@@ -35,5 +35,7 @@ bool isHistorySeparator(const QString& text);
 // then the month and day characters, then the text of the line; separators
 // already in the list are dropped and rebuilt; item data go with their lines.
 std::vector<HistoryLine> afficon(const std::vector<HistoryLine>& lines, int ordretri);
+// The same, taking the lines over.
+std::vector<HistoryLine> afficon(std::vector<HistoryLine>&& lines, int ordretri);
 
 } // namespace horodial
