@@ -1,0 +1,60 @@
+// The main window's history rebuild over the largest log, on the real window.
+#include "FakeClock.h"
+#include "FakeDialogs.h"
+#include "FakeDialup.h"
+#include "FakeScreen.h"
+#include "FakeTray.h"
+#include "FullFixture.h"
+#include "app/AppContext.h"
+#include "app/Form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace horodial;
+
+namespace {
+
+void BM_ChartarAllDates(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    bench::writeFullDataFolder(folder);
+    test::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    test::FakeDialogs dialogs;
+    test::FakeDialup dialup;
+    test::FakeTray tray;
+    test::FakeScreen screen(11520);
+    AppContext ctx;
+    ctx.apppath = folder;
+    ctx.clock = &clock;
+    ctx.dialogs = &dialogs;
+    ctx.dialup = &dialup;
+    ctx.tray = &tray;
+    ctx.screen = &screen;
+    Form1 form(ctx);
+    form.load();
+    // "Toutes": every connection is listed.
+    auto* combo4 = form.findChild<QComboBox*>(QStringLiteral("Combo4"));
+    combo4->setCurrentIndex(2);
+    form.Combo4_Click();
+    for (auto _ : state) {
+        form.chartar();
+    }
+    if (!dialogs.asked.isEmpty()) {
+        state.SkipWithError("a message box was asked");
+    }
+}
+BENCHMARK(BM_ChartarAllDates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "history/DateRangePanel.h"
+
+#include <QGroupBox>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace horodial {
+
+class Dialogs;
+
+// The date panel "Choix Date": start and end of a range of the history, two
+// presets and "Mois Identique". The rules live in DateRangePanel; this frame
+// mirrors its state into the controls after every change.
+class DateRangeFrame : public QGroupBox {
+    Q_OBJECT
+
+public:
+    DateRangeFrame(Dialogs& dialogs, int currentYear, QWidget* parent = nullptr);
+
+    // Proposes the current month as start and two months later as end.
+    void open(int currentMonth, int currentYear);
+    const DateRangePanel& state() const { return m_panel; }
+
+    // Handlers, as a click or a key runs them.
+    void Combo1_Click(int index);
+    void Combo2_Click(int index);
+    void Combo6_Click(int index);
+    void Combo7_Click(int index);
+    void Check1_Click(bool checked);
+    void Option2_Click(int index);
+    void Text3_Change();
+    void Text5_Change();
+    void dayKeyUp();
+    void Command5_Click(); // "Lancer"
+    void Command6_Click(); // "Fermer"
+
+    QLineEdit* Text3 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo6 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QComboBox* Combo7 = nullptr;
+    std::array<QRadioButton*, 3> Option2{};
+    QCheckBox* Check1 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+
+signals:
+    // "Lancer" accepted the range: the history is to be rebuilt on it.
+    void launchRequested();
+    // "Fermer": back to the current period.
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    void showMessages();
+    void applyDayCheck(QLineEdit* box, const DayBoxCheck& check);
+
+    Dialogs& m_dialogs;
+    DateRangePanel m_panel;
+    bool m_syncing = false;
+};
+
+} // namespace horodial

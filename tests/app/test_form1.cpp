@@ -1,0 +1,515 @@
+// The main window over a temporary data folder with fake platform services.
+#include "FakeClock.h"
+#include "FakeDialogs.h"
+#include "FakeDialup.h"
+#include "FakeScreen.h"
+#include "FakeTray.h"
+#include "TestEnvironment.h"
+#include "app/AppContext.h"
+#include "app/Form1.h"
+#include "history/DateRangeFrame.h"
+#include "store/LogFile.h"
+#include "store/PlanFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace horodial;
+using namespace horodial::test;
+
+namespace {
+
+struct Harness {
+    TempDataDir dir;
+    FakeClock clock{QDateTime(QDate(2002, 3, 10), QTime(10, 0, 0))};
+    FakeDialogs dialogs;
+    FakeDialup dialup;
+    FakeTray tray;
+    FakeScreen screen{11520};
+    AppContext ctx;
+    int planWindowOpened = 0;
+    bool planWindowFromStartup = false;
+    int quits = 0;
+    std::unique_ptr<Form1> form;
+
+    Harness() {
+        ctx.apppath = dir.path();
+        ctx.clock = &clock;
+        ctx.dialogs = &dialogs;
+        ctx.dialup = &dialup;
+        ctx.tray = &tray;
+        ctx.screen = &screen;
+        ctx.openPlanWindow = [this](bool fromStartup) {
+            ++planWindowOpened;
+            planWindowFromStartup = fromStartup;
+        };
+        ctx.quit = [this] { ++quits; };
+    }
+
+    int addPlan(const QString& name, int tarif = 1, int heures = 20, bool active = true,
+                int resetDay = 1) {
+        PlanFiles::PlanInput in;
+        in.name = name;
+        in.tarif = tarif;
+        in.heures = heures;
+        in.active = active;
+        in.resetDay = resetDay;
+        return PlanFiles(dir.path()).create(in).value();
+    }
+
+    void addConnection(int h, int m, int s, int day, int month, int year, int plan, int tarif) {
+        TarcomRec r;
+        r.heure = static_cast<quint8>(h);
+        r.minute = static_cast<quint8>(m);
+        r.seconde = static_cast<quint8>(s);
+        r.jour = static_cast<quint8>(day);
+        r.mois = static_cast<quint8>(month);
+        r.annee = static_cast<qint16>(year);
+        r.fai = static_cast<quint8>(plan);
+        r.tarif = static_cast<quint8>(tarif);
+        QVERIFY(LogFile(dir.path()).append(r).ok());
+    }
+
+    Form1& load() {
+        form = std::make_unique<Form1>(ctx);
+        form->load();
+        return *form;
+    }
+
+    template <class T>
+    T* find(const char* name) {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QAction* action(const char* name) { return find<QAction>(name); }
+    QStringList lines(const char* list) {
+        QStringList out;
+        auto* w = find<QListWidget>(list);
+        for (int i = 0; i < w->count(); ++i) {
+            out << w->item(i)->text();
+        }
+        return out;
+    }
+    QList<int> data(const char* list) {
+        QList<int> out;
+        auto* w = find<QListWidget>(list);
+        for (int i = 0; i < w->count(); ++i) {
+            out << w->item(i)->data(Qt::UserRole).toInt();
+        }
+        return out;
+    }
+    QLabel* planLabel(int line) {
+        return find<QLabel>(QStringLiteral("Label9_%1").arg(line).toLatin1().constData());
+    }
+};
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunOpensThePlanWindow() {
+        Harness h;
+        h.load();
+        QCOMPARE(h.planWindowOpened, 1);
+        QVERIFY(h.planWindowFromStartup);
+        QCOMPARE(h.ctx.versfai, 1);
+        QCOMPARE(h.tray.tip(), QStringLiteral("Horodial"));
+        QVERIFY(h.tray.isShown());
+        for (const char* f : {"fai.don", "fai2.don", "fai3.don", "assoc.don"}) {
+            QVERIFY2(h.dir.exists(QString::fromLatin1(f)), f);
+            QCOMPARE(h.dir.read(QString::fromLatin1(f)).size(), 0);
+        }
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    void startupListsLivePlansOnly() {
+        Harness h;
+        h.addPlan(QStringLiteral("Alpha"));
+        h.addPlan(QStringLiteral("Beta"), 4, 0, false);
+        h.addPlan(QStringLiteral("Gamma"), 1, 30, true, 15);
+        h.addPlan(QStringLiteral("Delta"));
+        PlanFiles plans(h.dir.path());
+        QVERIFY(!plans.remove(1, false, {}));      // deleted: in no list
+        QVERIFY(!plans.writeDefault(4));           // the third listed plan
+        Form1& f = h.load();
+
+        auto* combo3 = h.find<QComboBox>("Combo3");
+        QStringList items;
+        for (int i = 0; i < combo3->count(); ++i) {
+            items << combo3->itemText(i).trimmed();
+        }
+        QCOMPARE(items, (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma"),
+                                     QStringLiteral("Delta"), QString(), QStringLiteral("Tous")}));
+        QCOMPARE(combo3->itemData(3).toInt(), 5); // the last listed plan plus 1
+        QCOMPARE(combo3->itemData(4).toInt(), 0);
+        QCOMPARE(f.label77(), QStringLiteral("3"));
+        QCOMPARE(f.label76(), QStringLiteral("3"));
+
+        // Two active plans (Gamma and Delta) on lines 0 and 1; the deleted one has none.
+        QVERIFY(h.planLabel(0)->isVisibleTo(&f));
+        QVERIFY(h.planLabel(0)->text().startsWith(QStringLiteral("Gamma")));
+        QVERIFY(h.planLabel(1)->text().startsWith(QStringLiteral("Delta")));
+        QVERIFY(!h.planLabel(2)->isVisibleTo(&f));
+        QCOMPARE(h.find<QLabel>("Label69_0")->text(), QStringLiteral("15"));
+        QVERIFY(h.find<QLabel>("Label74")->isVisibleTo(&f));
+        QVERIFY(!h.find<QWidget>("Frame9")->isVisibleTo(&f));
+        QCOMPARE(f.planFilter(), -1);
+        QCOMPARE(f.dateMode(), 0);
+        QCOMPARE(h.find<QComboBox>("Combo4")->currentText(), QStringLiteral("Mois actuel"));
+        QCOMPARE(h.find<QLabel>("Label13")->text(), QString::fromUtf8("Dernière : "));
+        QCOMPARE(f.todayLabels(), (QStringList{QStringLiteral("10"), QStringLiteral("03"),
+                                               QStringLiteral("2002")}));
+        QCOMPARE(h.find<QLabel>("Label18")->text(), QStringLiteral(" Mars reste 21 jours sur 31"));
+        // A fresh start ends hidden in the tray.
+        QVERIFY(!f.isVisible());
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    void deletedDefaultAndNoActivePlan() {
+        Harness h;
+        h.addPlan(QStringLiteral("Free"), 4, 0, false);
+        h.addPlan(QStringLiteral("Other"), 2, 0, false);
+        QVERIFY(!PlanFiles(h.dir.path()).remove(1, true, {1, 2, 3}));
+        QVERIFY(!PlanFiles(h.dir.path()).writeDefault(1));
+        Form1& f = h.load();
+        QCOMPARE(f.label76(), QStringLiteral("0"));
+        QVERIFY(!h.find<QLabel>("Label74")->isVisibleTo(&f));
+        QVERIFY(h.find<QWidget>("Frame9")->isVisibleTo(&f));
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(!h.planLabel(i)->isVisibleTo(&f));
+        }
+    }
+
+    void missingResetDayIsRepaired() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"), 1, 20, true, 9);
+        h.addPlan(QStringLiteral("B"), 1, 20, true, 9);
+        h.dir.write(QStringLiteral("fai2.don"), QByteArray(9, '\0') + hex("0000 0000 000000000000") +
+                                                    hex("0200 0900"));
+        Form1& f = h.load();
+        QCOMPARE(h.dir.read(QStringLiteral("fai2.don")).mid(9, 4), hex("0200 0100"));
+        QCOMPARE(f.activePlans().resetDay(1), 1);
+        QCOMPARE(h.find<QLabel>("Label69_0")->text(), QStringLiteral("1"));
+    }
+
+    void screenHeightsChooseTheLayout_data() {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("resol");
+        QTest::addColumn<bool>("sizeMenu");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("480 px") << 7200 << 640 << false << QStringLiteral("Label40");
+        QTest::newRow("600 px") << 9000 << 800 << true << QStringLiteral("Label39");
+        QTest::newRow("720 px") << 10800 << 800 << true << QStringLiteral("Label39");
+        QTest::newRow("768 px") << 11520 << 1024 << true << QStringLiteral("Label70");
+    }
+    void screenHeightsChooseTheLayout() {
+        QFETCH(int, twips);
+        Harness h;
+        h.screen.height = twips;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        QTEST(f.resol(), "resol");
+        QTEST(h.find<QMenu>("tailcran")->menuAction()->isVisible(), "sizeMenu");
+        QFETCH(QString, heading);
+        for (const char* name : {"Label40", "Label39", "Label70"}) {
+            QCOMPARE(h.find<QLabel>(name)->isVisibleTo(&f), heading == QLatin1String(name));
+        }
+        QCOMPARE(f.etatfen(), Qt::WindowStates(Qt::WindowMaximized));
+        QVERIFY(h.action("grandi")->isChecked());
+        if (twips == 7200) {
+            QCOMPARE(LogFile(h.dir.path()).readTailecr().value(), 640);
+        }
+    }
+
+    void smallerAndNormalLayouts() {
+        Harness h;
+        h.screen.height = 9000; // an 800-class screen
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        const int runs = f.chartarRuns();
+        h.action("grandi")->trigger(); // already checked: nothing happens
+        QCOMPARE(f.chartarRuns(), runs);
+
+        h.action("ptit")->trigger();
+        QCOMPARE(h.dir.read(QStringLiteral("tarcom.don")).mid(14, 2), hex("8002"));
+        QVERIFY(h.action("ptit")->isChecked());
+        QVERIFY(!h.action("grandi")->isChecked());
+        QCOMPARE(f.etatfen(), Qt::WindowStates(Qt::WindowNoState));
+        QCOMPARE(f.size(), QSize(647, 507));
+        QVERIFY(h.find<QLabel>("Label40")->isVisibleTo(&f));
+        QCOMPARE(h.find<QListWidget>("List2")->font().pointSize(), 10);
+        QCOMPARE(f.chartarRuns(), runs + 1);
+        h.action("ptit")->trigger(); // again: nothing changes
+        QCOMPARE(f.chartarRuns(), runs + 1);
+
+        // The next start comes back in the smaller layout.
+        Harness* same = &h;
+        Form1 again(same->ctx);
+        again.load();
+        QVERIFY(again.findChild<QAction*>(QStringLiteral("ptit"))->isChecked());
+        QCOMPARE(again.etatfen(), Qt::WindowStates(Qt::WindowNoState));
+
+        h.action("grandi")->trigger();
+        QCOMPARE(h.dir.read(QStringLiteral("tarcom.don")).mid(14, 2), hex("2003"));
+        QVERIFY(h.find<QLabel>("Label39")->isVisibleTo(&f));
+        QCOMPARE(f.etatfen(), Qt::WindowStates(Qt::WindowMaximized));
+        QVERIFY(h.action("grandi")->isChecked());
+    }
+
+    void historyFiltersAndOrder() {
+        Harness h;
+        h.addPlan(QStringLiteral("Forfait20"));
+        h.addPlan(QStringLiteral("Normal"), 2, 0, false);
+        h.addConnection(1, 0, 20, 2, 3, 2002, 1, 1);
+        h.addConnection(0, 30, 40, 3, 3, 2002, 1, 2);
+        h.addConnection(1, 5, 30, 20, 2, 2002, 2, 2);
+        h.clock.set(QDate(2002, 3, 10), QTime(9, 0));
+        Form1& f = h.load();
+
+        // The current period: March for both plans (reset day 1).
+        QCOMPARE(h.lines("List2").size(), 2);
+        QCOMPARE(h.find<QLabel>("Label68")->text(), QStringLiteral("2 connexions"));
+        QCOMPARE(h.data("List2"), (QList<int>{1, 2}));
+
+        // All dates: three connections over two months, one separator.
+        auto* combo4 = h.find<QComboBox>("Combo4");
+        combo4->setCurrentIndex(2);
+        f.Combo4_Click();
+        QCOMPARE(h.lines("List2").size(), 4);
+        QCOMPARE(h.data("List2"), (QList<int>{3, 0, 1, 2}));
+        QCOMPARE(h.find<QLabel>("Label68")->text(), QStringLiteral("3 connexions"));
+        QVERIFY(h.lines("List2").at(0).contains(QStringLiteral("1,48")));
+
+        // Newest first, item data kept, stored at byte 10.
+        h.action("affiinv")->trigger();
+        QCOMPARE(h.data("List2"), (QList<int>{2, 1, 0, 3}));
+        QVERIFY(h.action("affiinv")->isChecked());
+        QCOMPARE(LogFile(h.dir.path()).readOrdre().value(), 1);
+        h.action("affiinv")->trigger();
+        QCOMPARE(h.data("List2"), (QList<int>{3, 0, 1, 2}));
+        QCOMPARE(LogFile(h.dir.path()).readOrdre().value(), 0);
+
+        // A plan filter replaces the plan lines by the time outside the plan's hours.
+        auto* combo3 = h.find<QComboBox>("Combo3");
+        combo3->setCurrentIndex(0);
+        f.Combo3_Click();
+        QCOMPARE(f.planFilter(), 0);
+        QCOMPARE(h.lines("List2").size(), 2);
+        QVERIFY(h.lines("List3").filter(QStringLiteral("Hors Forfait : ")).size() == 1);
+        combo3->setCurrentIndex(combo3->count() - 1);
+        f.Combo3_Click();
+        QCOMPARE(f.planFilter(), -1);
+        QVERIFY(h.lines("List3").filter(QStringLiteral("Hors Forfait : ")).isEmpty());
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    void chosenRangeRebuildsOnlyOnLaunch() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        h.addConnection(0, 10, 0, 5, 1, 2002, 1, 1);
+        h.addConnection(0, 20, 0, 5, 3, 2002, 1, 1);
+        Form1& f = h.load();
+        const int runs = f.chartarRuns();
+        auto* combo4 = h.find<QComboBox>("Combo4");
+        combo4->setCurrentIndex(1);
+        f.Combo4_Click();
+        QCOMPARE(f.chartarRuns(), runs);
+        DateRangeFrame* frame = f.dateRangeFrame();
+        QVERIFY(frame->isVisibleTo(&f));
+        // Proposed: 1 March 2002 to 31 May 2002.
+        QCOMPARE(frame->Text3->text(), QStringLiteral("1"));
+        QCOMPARE(frame->Text5->text(), QStringLiteral("31"));
+        QCOMPARE(frame->Combo1->currentIndex(), 2);
+        QCOMPARE(frame->Combo2->currentIndex(), 4);
+        frame->Combo1_Click(0); // January to March
+        frame->Command5->click();
+        QCOMPARE(f.chartarRuns(), runs + 1);
+        QCOMPARE(h.data("List2"), (QList<int>{1, 0, 2}));
+
+        frame->Command6->click(); // back to the current period, panel hidden
+        QCOMPARE(combo4->currentIndex(), 0);
+        QVERIFY(!frame->isVisibleTo(&f));
+        QCOMPARE(h.data("List2"), (QList<int>{2}));
+    }
+
+    void trayClicksAndMenu() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        QVERIFY(!f.isVisible());
+        auto* restore = h.action("mnurestor");
+        auto* reduce = h.action("mnured");
+        QVERIFY(!reduce->isVisible());
+
+        h.tray.click(517);
+        QCOMPARE(h.tray.popUps, 1);
+        QCOMPARE(h.tray.poppedUp, h.find<QMenu>("mnusystray"));
+
+        h.tray.click(515); // brings to the front only: a hidden window stays hidden
+        QVERIFY(!f.isVisible());
+        h.tray.click(600);
+        QVERIFY(!f.isVisible());
+
+        h.tray.click(513);
+        QVERIFY(f.isVisible());
+        QVERIFY(f.windowState() & Qt::WindowMaximized);
+        QVERIFY(reduce->isVisible());
+        QVERIFY(!restore->isVisible());
+
+        reduce->trigger(); // minimised goes to the tray
+        QVERIFY(!f.isVisible());
+        QVERIFY(restore->isVisible());
+        QVERIFY(!reduce->isVisible());
+
+        restore->trigger();
+        QVERIFY(f.isVisible());
+        QVERIFY(f.windowState() & Qt::WindowMaximized);
+    }
+
+    void closingPaths() {
+        // Close box with a connection up: the connection question, then the
+        // confirmation; No to the confirmation sends the window to the tray.
+        {
+            Harness h;
+            h.addPlan(QStringLiteral("A"));
+            Form1& f = h.load();
+            f.show();
+            h.dialup.connected = true;
+            h.dialogs.queue(Dialogs::Answer::Yes);
+            h.dialogs.queue(Dialogs::Answer::No);
+            QVERIFY(!f.close());
+            QCOMPARE(h.dialogs.asked.size(), 2);
+            QVERIFY(h.dialogs.asked[0].text.contains(QStringLiteral("automatiquement")));
+            QCOMPARE(h.dialogs.asked[0].title, QStringLiteral("Connexion non enregistrée"));
+            QCOMPARE(h.dialogs.asked[1].text,
+                     QString::fromUtf8("Confirmer la fermeture de Horodial ? \r(vos connexions ne "
+                                       "seront plus prises en compte pour cette session)."));
+            QCOMPARE(h.dialogs.asked[1].title, QStringLiteral("Confirmation fermeture"));
+            QVERIFY(!f.isVisible());
+            QCOMPARE(h.quits, 0);
+            QVERIFY(h.tray.isShown());
+        }
+        // Unrecorded connection, answered No: the close is cancelled.
+        {
+            Harness h;
+            h.addPlan(QStringLiteral("A"));
+            Form1& f = h.load();
+            f.setNonenreg(1);
+            h.dialogs.queue(Dialogs::Answer::No);
+            QVERIFY(!f.close());
+            QCOMPARE(h.dialogs.texts(),
+                     QStringList{QString::fromUtf8("Vous n'avez pas enregistré votre dernière "
+                                                   "connexion. Quitter quand même?")});
+        }
+        // "Quitter" with nothing pending ends at once, tray icon removed.
+        {
+            Harness h;
+            h.addPlan(QStringLiteral("A"));
+            Form1& f = h.load();
+            f.qui_Click();
+            QCOMPARE(h.quits, 1);
+            QVERIFY(h.dialogs.asked.isEmpty());
+            QVERIFY(!h.tray.isShown());
+        }
+        // Tray "Quitter Horodial" with a connection up: the question without
+        // "automatiquement", then the confirmation.
+        {
+            Harness h;
+            h.addPlan(QStringLiteral("A"));
+            Form1& f = h.load();
+            h.dialup.connected = true;
+            f.mnuquit_Click();
+            QCOMPARE(h.dialogs.asked.size(), 2);
+            QCOMPARE(h.dialogs.asked[0].text,
+                     QString::fromUtf8("Attention connexion en cours. Si vous quittez maintenant, "
+                                       "elle ne pourra être prise en compte. Quitter quand même?"));
+            QCOMPARE(h.quits, 1);
+            QVERIFY(!h.tray.isShown());
+        }
+        // The session ending with a connection up: the connection question is
+        // still asked; after Yes the program closes without the confirmation.
+        {
+            Harness h;
+            h.addPlan(QStringLiteral("A"));
+            Form1& f = h.load();
+            f.show();
+            h.dialup.connected = true;
+            f.sessionEnding();
+            QVERIFY(f.close());
+            QCOMPARE(h.dialogs.asked.size(), 1);
+            QCOMPARE(h.quits, 1);
+            QVERIFY(!h.tray.isShown());
+        }
+        // Closing to open the plan window asks nothing.
+        {
+            Harness h;
+            h.addPlan(QStringLiteral("A"));
+            Form1& f = h.load();
+            f.show();
+            h.ctx.versfai = 1;
+            QVERIFY(f.close());
+            QVERIFY(h.dialogs.asked.isEmpty());
+            QCOMPARE(h.quits, 0);
+        }
+    }
+
+    void planMenuOpensThePlanWindow() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        auto* nvfai = h.action("nvfai");
+        QCOMPARE(nvfai->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(h.action("qui")->shortcut(), QKeySequence(Qt::Key_F4));
+        nvfai->trigger();
+        QCOMPARE(h.planWindowOpened, 1);
+        QVERIFY(!h.planWindowFromStartup);
+        Q_UNUSED(f);
+    }
+
+    void startupDateComesFromTheDateItself() {
+        Harness h;
+        h.clock.set(QDate(2002, 3, 5), QTime(8, 0));
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        QCOMPARE(f.todayLabels(), (QStringList{QStringLiteral("05"), QStringLiteral("03"),
+                                               QStringLiteral("2002")}));
+    }
+
+    void reloadShowsTheWindow() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        h.ctx.retourfai = 1;
+        Form1& f = h.load();
+        QVERIFY(f.isVisible());
+        QCOMPARE(h.ctx.retourfai, 0);
+    }
+
+    void withoutNotificationAreaTheWindowStaysShown() {
+        Harness h;
+        h.tray.hasArea = false;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        QVERIFY(f.isVisible());
+        f.mnured_Click(); // minimised, but not hidden away
+        QVERIFY(f.isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    horodial::test::initEnvironment();
+    QApplication app(argc, argv);
+    TestForm1 t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_form1.moc"
