@@ -1,0 +1,248 @@
+#include "app/App.h"
+
+#include "app/DataFolder.h"
+#include "app/Form1.h"
+#include "app/SingleInstance.h"
+#include "plans/Form2.h"
+#include "platform/Clock.h"
+#include "platform/DesktopUrlOpener.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBoxDialogs.h"
+#include "platform/QtScreenInfo.h"
+#include "platform/QtTray.h"
+#include "platform/dialup/DialupFactory.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEvent>
+#include <QIcon>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace horodial {
+
+namespace {
+
+void logLine(bool verbose, const QString& text) {
+    if (verbose) {
+        std::fprintf(stderr, "horodial: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
+
+} // namespace
+
+App::App(AppContext& ctx, QObject* parent) : QObject(parent), m_ctx(ctx) {
+    m_ctx.openPlanWindow = [this](bool fromStartup) { openPlanWindow(fromStartup); };
+    m_ctx.openMainWindow = [this] { openMainWindow(); };
+    m_ctx.quit = [this] { quit(); };
+}
+
+App::~App() {
+    if (m_ctx.tray != nullptr) {
+        m_ctx.tray->setClickHandler(nullptr);
+    }
+    delete m_plan.data();
+    delete m_main.data();
+}
+
+Form1* App::mainWindow() const {
+    return m_main.data();
+}
+
+Form2* App::planWindow() const {
+    return m_plan.data();
+}
+
+QString App::secondCopyMessage() {
+    return QStringLiteral("Horodial est déjà en cours d'utilisation.");
+}
+
+QString App::dataFolderMessage(const QString& folder, const QString& reason) {
+    return QStringLiteral("Le dossier des données de Horodial n'est pas utilisable :\n%1\n%2")
+        .arg(folder, reason);
+}
+
+int App::start() {
+    logLine(m_verbose, QStringLiteral("dossier des données %1").arg(m_ctx.apppath));
+    if (const QString reason = prepareDataFolder(m_ctx.apppath); !reason.isEmpty()) {
+        logLine(
+            true,
+            dataFolderMessage(m_ctx.apppath, reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        m_ctx.dialogs->ask(dataFolderMessage(m_ctx.apppath, reason), QString(),
+                           Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+        return 1;
+    }
+    m_instance = std::make_unique<SingleInstance>(m_ctx.apppath);
+    switch (m_instance->acquire()) {
+    case SingleInstance::Result::Acquired:
+        break;
+    case SingleInstance::Result::AlreadyRunning:
+        logLine(true, secondCopyMessage());
+        m_ctx.dialogs->ask(secondCopyMessage(), QString(), Dialogs::Icon::Information,
+                           Dialogs::Buttons::Ok);
+        return 0;
+    case SingleInstance::Result::Failed: {
+        const QString text = dataFolderMessage(
+            m_ctx.apppath,
+            QStringLiteral("le verrou %1 ne peut pas être posé.").arg(m_instance->lockPath()));
+        logLine(true, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        m_ctx.dialogs->ask(text, QString(), Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+        return 1;
+    }
+    }
+
+    auto* main = new Form1(m_ctx);
+    m_main = main;
+    watch(main);
+    main->load();
+    return m_quitting ? 0 : -1;
+}
+
+void App::watch(QWidget* window) {
+    window->installEventFilter(this);
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_firstShown && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        m_firstShown = true;
+        logLine(m_verbose,
+                QStringLiteral("première fenêtre affichée : %1").arg(watched->objectName()));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void App::closeMainWindow() {
+    if (m_main.isNull()) {
+        return;
+    }
+    Form1* main = m_main;
+    m_main = nullptr;
+    // The tray icon stays; its clicks go nowhere until the main window is back.
+    if (m_ctx.tray != nullptr) {
+        m_ctx.tray->setClickHandler(nullptr);
+    }
+    main->close();
+    main->deleteLater();
+}
+
+void App::openPlanWindow(bool fromStartup) {
+    m_ctx.versfai = 1;
+    auto* plan = new Form2(m_ctx);
+    m_plan = plan;
+    watch(plan);
+    // The plan window's load step, then the main window closes without questions.
+    plan->load();
+    closeMainWindow();
+    plan->show();
+    m_ctx.versfai = 0;
+    if (!fromStartup) {
+        plan->Command4->setEnabled(true);
+    }
+    plan->raise();
+    plan->activateWindow();
+    plan->Form_Activate();
+}
+
+void App::openMainWindow() {
+    QPointer<Form2> old = m_plan;
+    m_plan = nullptr;
+    auto* main = new Form1(m_ctx);
+    m_main = main;
+    watch(main);
+    main->load();
+    if (old) {
+        old->unload();
+        old->deleteLater();
+    }
+}
+
+void App::quit() {
+    if (m_quitting) {
+        return;
+    }
+    m_quitting = true;
+    if (m_ctx.tray != nullptr) {
+        m_ctx.tray->setClickHandler(nullptr);
+        m_ctx.tray->remove();
+    }
+    if (m_plan) {
+        m_plan->unload();
+    }
+    if (m_main) {
+        m_main->hide();
+    }
+    // Queued, so that a quit asked before the event loop runs still ends it.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+int runApplication(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("horodial"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Horodial"));
+    QApplication::setDesktopFileName(QStringLiteral("horodial"));
+    const QIcon icon(QStringLiteral(":/horodial.png"));
+    QApplication::setWindowIcon(icon);
+    // The main window spends most of its life hidden in the tray: closing a message
+    // box or the plan window must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Horodial : durée des connexions à Internet et suivi des forfaits."));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Dossier des données (par défaut ~/.local/share/horodial/)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption dialup(
+        QStringLiteral("dialup"),
+        QStringLiteral("Service d'accès à distance : nm, ppp ou sim:FICHIER (par défaut : "
+                       "NetworkManager s'il tourne, sinon pppd)."),
+        QStringLiteral("nm|ppp|sim:FILE"));
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"),
+        QStringLiteral("Écrit les étapes du démarrage sur la sortie d'erreur."));
+    parser.addOptions({dataDir, dialup, verbose});
+    parser.process(app);
+
+    QString error;
+    std::unique_ptr<DialupService> dialupService =
+        createDialupService(parser.value(dialup), &error);
+    if (!dialupService) {
+        std::fprintf(stderr, "horodial: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+
+    SystemClock clock;
+    MessageBoxDialogs dialogs;
+    QtScreenInfo screen;
+    DesktopUrlOpener urlOpener;
+    QtTray tray(icon);
+
+    AppContext ctx;
+    ctx.apppath =
+        dataFolderPath(parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolder());
+    ctx.clock = &clock;
+    ctx.dialogs = &dialogs;
+    ctx.dialup = dialupService.get();
+    ctx.tray = &tray;
+    ctx.screen = &screen;
+    ctx.urlOpener = &urlOpener;
+
+    App program(ctx);
+    program.setVerbose(parser.isSet(verbose));
+    logLine(parser.isSet(verbose),
+            QStringLiteral("accès à distance : %1").arg(dialupService->backendName()));
+    const int status = program.start();
+    if (status >= 0) {
+        return status;
+    }
+    return QApplication::exec();
+}
+
+} // namespace horodial

@@ -1,0 +1,658 @@
+#include "plans/Form2.h"
+
+#include "app/AppContext.h"
+#include "app/Product.h"
+#include "plans/PlanRules.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace horodial {
+
+namespace {
+
+const QString kTitleInput = QStringLiteral("Erreur saisie");
+const QString kTitleTyping = QStringLiteral("Erreur de saisie");
+const QString kTitleWarning = QStringLiteral("Attention");
+const QString kNone = QStringLiteral("AUCUN");
+
+// The hourglass pointer for the life of a handler.
+class BusyPointer {
+  public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int x) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setGeometry(x, 500, 112, 30);
+    return b;
+}
+
+} // namespace
+
+QString Form2::caption() {
+    return QStringLiteral("Horodial - ") + product::webAddress();
+}
+
+Form2::Form2(AppContext& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
+      m_files(ctx.apppath) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(caption());
+    // 9420 x 8145 twips at (1395, 645), 15 twips a pixel.
+    setFixedSize(628, 543);
+    move(93, 43);
+    buildControls();
+}
+
+void Form2::buildControls() {
+    Label14 = label(this, "Label14", QStringLiteral("F.A.I. par défaut :"), {12, 10, 120, 20});
+    Label15 = label(this, "Label15", kNone, {132, 8, 188, 24});
+    QFont bold = Label15->font();
+    bold.setBold(true);
+    Label15->setFont(bold);
+    Label15->setAlignment(Qt::AlignCenter);
+
+    Label12 = label(this, "Label12",
+                    QStringLiteral("  N°    RAZ   F.A.I.                          Nb heure"),
+                    {12, 38, 308, 18});
+
+    List1 = named(new QListWidget(this), "List1");
+    List1->setGeometry(12, 58, 308, 190);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(9.75);
+    List1->setFont(fixed);
+    QPalette listColours = List1->palette();
+    listColours.setColor(QPalette::Base, QColor(128, 128, 128));
+    listColours.setColor(QPalette::Text, Qt::white);
+    List1->setPalette(listColours);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->viewport()->installEventFilter(this);
+    List1->installEventFilter(this);
+
+    Label7 = label(this, "Label7", QStringLiteral("F.A.I. (Forfait)"), {12, 258, 150, 18});
+    Text1 = named(new QLineEdit(this), "Text1");
+    Text1->setGeometry(12, 278, 170, 24);
+    Check2 = named(new QCheckBox(QStringLiteral("Par Défaut"), this), "Check2");
+    Check2->setGeometry(196, 278, 124, 24);
+    Check2->hide();
+
+    Option = named(new QGroupBox(QStringLiteral("Tarification par défaut"), this), "Option");
+    Option->setGeometry(12, 314, 308, 176);
+    const std::array<QString, 5> captions = {
+        QStringLiteral("Malicio Nuit"), QStringLiteral("Forfait"), QStringLiteral("Tarif normal"),
+        QStringLiteral("Demi Tarif"), QStringLiteral("Gratuit")};
+    const std::array<int, 5> rows = {0, 1, 2, 3, 3};
+    for (int i = 0; i < 5; ++i) {
+        auto* o = new QRadioButton(captions[static_cast<std::size_t>(i)], Option);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        o->setGeometry(16, 26 + 34 * rows[static_cast<std::size_t>(i)], 200, 24);
+        Option1[static_cast<std::size_t>(i)] = o;
+        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    Option1[3]->hide();
+    Option1[1]->setChecked(true);
+
+    Frame1 = named(new QGroupBox(QStringLiteral("Forfait"), this), "Frame1");
+    Frame1->setGeometry(332, 10, 284, 190);
+    Check1 = named(new QCheckBox(QStringLiteral("Actif"), Frame1), "Check1");
+    Check1->setGeometry(14, 24, 250, 24);
+    Check1->setChecked(true);
+    Check3 = named(new QCheckBox(QStringLiteral("Arrondi minute sup."), Frame1), "Check3");
+    Check3->setGeometry(14, 52, 250, 24);
+    Check3->setChecked(true);
+    Check4 = named(new QCheckBox(QStringLiteral("Ajout 35 secondes"), Frame1), "Check4");
+    Check4->setGeometry(14, 80, 250, 24);
+    Label2 = label(Frame1, "Label2", QStringLiteral("Forfait de"), {14, 118, 90, 22});
+    Text2 = named(new QLineEdit(Frame1), "Text2");
+    Text2->setGeometry(108, 116, 48, 24);
+    Label3 = label(Frame1, "Label3", QStringLiteral("heures"), {164, 118, 90, 22});
+    Label11 = label(Frame1, "Label11", QStringLiteral("Jour début"), {14, 152, 90, 22});
+    Text3 = named(new QLineEdit(Frame1), "Text3");
+    Text3->setGeometry(108, 150, 48, 24);
+    Label13 = label(Frame1, "Label13", QStringLiteral("(RAZ)"), {164, 152, 90, 22});
+
+    Command1 = button(this, "Command1", QStringLiteral("Enregistrer"), 10);
+    Command2 = button(this, "Command2", QStringLiteral("Enreg. Modif."), 134);
+    Command5 = button(this, "Command5", QStringLiteral("Supprimer"), 258);
+    Command3 = button(this, "Command3", QStringLiteral("Nouveau"), 382);
+    Command4 = button(this, "Command4", QStringLiteral("Fermer"), 506);
+    Command2->setEnabled(false);
+    Command5->setEnabled(false);
+    Command3->setEnabled(false);
+    Command4->setEnabled(false);
+
+    Frame2 = named(new QGroupBox(QStringLiteral("Forfait"), this), "Frame2");
+    Frame2->setGeometry(332, 210, 284, 280);
+    auto* help = new QVBoxLayout(Frame2);
+    help->setContentsMargins(10, 6, 10, 6);
+    help->setSpacing(6);
+    const std::array<QString, 4> helpTexts = {
+        QStringLiteral(
+            "Vous pouvez enregistrer autant de Forfait que vous le souhaitez. Mais, seulement 6 "
+            "Forfaits peuvent être \"Actif\". C'est à dire qu'ils sont pris en charge pour le "
+            "décompte du temps restant. Si vous résiliez un Forfait pensez donc à le rendre "
+            "inactif. Vous pourrez ainsi consulter vos anciennes connexions et laisser une place "
+            "pour un nouveau Forfait \"Actif\"."),
+        QStringLiteral("Pour modifier un compte, cliquez sur son nom, saisir les modifications "
+                       "puis valider avec \"Enreg. Modif.\""),
+        QStringLiteral("Le jour de début correspond à la remise à zéro pour votre forfait. (1er "
+                       "du mois par défaut)."),
+        QStringLiteral("Selon la tarification de votre FAI vous pouvez choisir d'arrondir à la "
+                       "minute supérieure ou l'ajout de 35 secondes.")};
+    QFont small = font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1));
+    for (std::size_t i = 0; i < helpTexts.size(); ++i) {
+        auto* t = new QLabel(helpTexts[i], Frame2);
+        t->setObjectName(QStringLiteral("Frame2Help%1").arg(i + 1));
+        t->setWordWrap(true);
+        t->setFont(small);
+        help->addWidget(t);
+    }
+    help->addStretch();
+
+    Image1 = named(new QLabel(this), "Image1");
+    Image1->setGeometry(332, 210, 284, 280);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(QIcon(QStringLiteral(":/horodial.png")).pixmap(96, 96));
+    Image1->hide();
+
+    // Option captions: the chosen one in yellow.
+    Option1_Click(1);
+    m_tarif = 1;
+
+    for (QLineEdit* box : {Text1, Text2, Text3}) {
+        m_accepted.insert(box, box->text());
+        connect(box, &QLineEdit::textEdited, this, [this, box] { boxEdited(box); });
+    }
+    setBoxText(Text3, QStringLiteral("1"));
+
+    for (QCheckBox* box : {Check1, Check3, Check4}) {
+        connect(box, &QCheckBox::clicked, this, [this, box] { checkBoxClicked(box); });
+    }
+    connect(Check2, &QCheckBox::clicked, this, &Form2::Check2_MouseUp);
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form2::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form2::Command5_Click);
+}
+
+void Form2::load() {
+    charfai();
+    QCoreApplication::processEvents();
+}
+
+void Form2::charfai() {
+    List1->clear();
+    Label15->setText(kNone);
+    auto all = m_files.readAll();
+    if (!all.ok()) {
+        reportFailure(all.error());
+        return;
+    }
+    const PlanFiles::Snapshot& s = all.value();
+    int rank = 0;
+    int active = 0;
+    for (const PlanFiles::Plan& p : s.plans) {
+        if (!p.live()) {
+            continue;
+        }
+        ++rank;
+        if (p.n == s.faidef) {
+            Label15->setText(p.rec.name().toUpper());
+        }
+        auto* item = new QListWidgetItem(planListLine(rank, p));
+        item->setData(Qt::UserRole, p.n);
+        List1->addItem(item);
+        if (p.rec.active()) {
+            ++active;
+        }
+    }
+    m_activeCount = active;
+    applyActif(actifOnListLoaded(m_activeCount));
+}
+
+void Form2::unload() {
+    m_closing = true;
+    close();
+}
+
+void Form2::applyActif(const ActifState& state) {
+    if (state.checked) {
+        Check1->setChecked(*state.checked);
+    }
+    if (state.enabled) {
+        Check1->setEnabled(*state.enabled);
+    }
+}
+
+void Form2::Form_Activate() {
+    if (m_ctx.resol == 640) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    } else if (m_ctx.resol == 800) {
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    }
+    Text1->setFocus();
+}
+
+void Form2::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Form_Activate();
+    }
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    // The window has no close box; a close asked by the desktop goes through
+    // "Fermer" when it may close. Before the first plan exists it ends the program.
+    event->ignore();
+    if (Command4->isEnabled()) {
+        Command4_Click();
+    } else if (List1->count() == 0 && m_ctx.quit) {
+        m_ctx.quit();
+    }
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        List1_MouseUp();
+    } else if (watched == List1 && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+            key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Space ||
+            key == Qt::Key_Return || key == Qt::Key_Enter) {
+            List1_MouseUp();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::List1_MouseUp() {
+    QListWidgetItem* item = List1->currentItem();
+    if (item == nullptr || !item->isSelected()) {
+        return;
+    }
+    const int n = item->data(Qt::UserRole).toInt();
+    BusyPointer busy;
+    Check2->show();
+    setBoxText(Text2, QString());
+
+    auto faidef = m_files.readDefault();
+    auto settings = m_files.readSettings(n);
+    auto rec = m_files.readPlan(n);
+    auto day = m_files.readResetDay(n);
+    for (const StoreError* e : {&faidef.error(), &settings.error(), &rec.error(), &day.error()}) {
+        if (e->failed()) {
+            reportFailure(*e);
+            return;
+        }
+    }
+    Check3->setChecked(settings.value().roundsUp());
+    Check4->setChecked(settings.value().adds35());
+    if (Check4->isChecked()) {
+        Check3->setChecked(false);
+    }
+    const FaiRec& plan = rec.value();
+    if (plan.num == faidef.value()) {
+        Label15->setText(plan.name().toUpper());
+        Check2->setChecked(true);
+    } else {
+        Check2->setChecked(false);
+    }
+    setBoxText(Text3,
+               day.value().isEmpty() ? QStringLiteral("1") : QString::number(day.value().toInt()));
+    m_selected = n;
+    setBoxText(Text1, plan.nom);
+    const int tarif = plan.tarif;
+    if (tarif >= 0 && tarif < 5) {
+        Option1[static_cast<std::size_t>(tarif)]->setChecked(true);
+        Option1_Click(tarif);
+    }
+    applyActif(actifOnPlanSelected(plan.active(), m_activeCount));
+    if (plan.heures != 0) {
+        Frame1->show();
+        setBoxText(Text2, QString::number(plan.heures));
+    } else {
+        Frame1->hide();
+    }
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Command3->setEnabled(true);
+    Command5->setEnabled(true);
+    m_editing = true;
+}
+
+void Form2::Option1_Click(int index) {
+    m_tarif = index;
+    if (index == 1) {
+        Frame1->show();
+        Frame2->show();
+        applyActif(actifOnFixedHoursChosen(m_activeCount));
+        Text2->setFocus();
+    } else {
+        Frame1->hide();
+        Frame2->hide();
+        setBoxText(Text2, QString());
+    }
+    for (std::size_t i = 0; i < Option1.size(); ++i) {
+        QPalette p = Option1[i]->palette();
+        const QColor colour = int(i) == index ? QColor(Qt::yellow) : QColor(Qt::black);
+        p.setColor(QPalette::WindowText, colour);
+        p.setColor(QPalette::ButtonText, colour);
+        Option1[i]->setPalette(p);
+    }
+    Image1->setVisible(index == 0 || index == 2 || index == 3);
+    if (m_editing) {
+        Command2->setEnabled(true);
+    }
+}
+
+PlanFiles::PlanInput Form2::shownPlan() const {
+    PlanFiles::PlanInput in;
+    // Leading and trailing spaces are no part of a name: a name within its 14
+    // characters is then never cut by the 15-character field.
+    in.name = Text1->text().trimmed();
+    in.tarif = m_tarif;
+    in.heures = m_tarif == 1 ? Text2->text().toInt() : 0;
+    in.resetDay = Text3->text().toInt();
+    in.active = Check1->isChecked();
+    in.arrondi = Check3->isChecked();
+    in.ajout35 = Check4->isChecked();
+    return in;
+}
+
+bool Form2::missingInput(const QString& nameMessage, const QString& hoursMessage) {
+    if (Text1->text().trimmed().isEmpty()) {
+        m_ctx.dialogs->ask(nameMessage, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        Text1->setFocus();
+        return true;
+    }
+    if (Text3->text().isEmpty()) {
+        m_ctx.dialogs->ask(QStringLiteral("Indiquer le jour de début (mise à zéro)."), kTitleInput,
+                           Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        Text3->setFocus();
+        return true;
+    }
+    if (m_tarif == 1 && Text2->text().isEmpty()) {
+        m_ctx.dialogs->ask(hoursMessage, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        Text2->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool Form2::reportFailure(const StoreError& error) {
+    if (error.code == StoreError::Overflow) {
+        m_ctx.dialogs->ask(error.text, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+    } else {
+        m_ctx.dialogs->ask(QStringLiteral("%1/%2").arg(error.code).arg(error.text), QString(),
+                           Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+    }
+    return false;
+}
+
+void Form2::Command1_Click() {
+    if (missingInput(QStringLiteral("Indiquer le nom de ce FA.I."),
+                     QStringLiteral("Indiquer le nombre d'heure pour ce Forfait."))) {
+        return;
+    }
+    BusyPointer busy;
+    auto created = m_files.create(shownPlan());
+    charfai();
+    if (!created.ok()) {
+        // Nothing is cleared: the user sees what was typed and may try again.
+        reportFailure(created.error());
+        return;
+    }
+    setBoxText(Text1, QString());
+    setBoxText(Text2, QString());
+    setBoxText(Text3, QStringLiteral("1"));
+    Command3->setEnabled(false);
+    Command5->setEnabled(false);
+    Command4->setEnabled(true);
+    Option1[1]->setChecked(true);
+    Option1_Click(1);
+    Text1->setFocus();
+}
+
+void Form2::Command2_Click() {
+    if (m_selected == 0) {
+        return;
+    }
+    if (missingInput(QStringLiteral("Indiquer le nouveau nom de ce FA.I."),
+                     QStringLiteral("Indiquer le nouveau nombre d'heure pour ce Forfait."))) {
+        return;
+    }
+    BusyPointer busy;
+    const StoreError e = m_files.update(m_selected, shownPlan());
+    if (e.failed()) {
+        // The window stays on the plan with its changes; the list shows the files as they are.
+        reportFailure(e);
+        return;
+    }
+    charfai();
+    setBoxText(Text1, QString());
+    setBoxText(Text2, QString());
+    setBoxText(Text3, QStringLiteral("1"));
+    m_editing = false;
+    Option1[1]->setChecked(true);
+    Option1_Click(1);
+    Text1->setFocus();
+    Command1->setEnabled(true);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    Command5->setEnabled(false);
+    Check2->hide();
+}
+
+void Form2::Command3_Click() {
+    setBoxText(Text1, QString());
+    setBoxText(Text3, QStringLiteral("1"));
+    Text1->setFocus();
+    Frame1->show();
+    Option1[1]->setChecked(true);
+    Option1_Click(1);
+    List1->clearSelection();
+    List1->setCurrentItem(nullptr);
+    setNewPlanMode();
+}
+
+void Form2::setNewPlanMode() {
+    applyActif(actifOnNewPlan(m_activeCount));
+    m_editing = false;
+    Command1->setEnabled(true);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    Command5->setEnabled(false);
+    Check2->hide();
+}
+
+QList<int> Form2::listedPlans() const {
+    QList<int> out;
+    for (int i = 0; i < List1->count(); ++i) {
+        out.append(List1->item(i)->data(Qt::UserRole).toInt());
+    }
+    return out;
+}
+
+void Form2::Command5_Click() {
+    const Dialogs::Answer answer = m_ctx.dialogs->ask(
+        QStringLiteral("Vous allez supprimer définitivement ") + Text1->text().trimmed() +
+            QStringLiteral(", ainsi que toutes ses connexions."),
+        kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
+    if (answer == Dialogs::Answer::Yes && m_selected != 0) {
+        const bool wasDefault = Check2->isChecked();
+        const StoreError e = m_files.remove(m_selected, wasDefault, listedPlans());
+        if (e.failed()) {
+            reportFailure(e);
+        } else if (wasDefault) {
+            Label15->setText(kNone);
+        }
+    }
+    Command3_Click();
+    setBoxText(Text2, QString());
+    charfai();
+    m_selected = 0;
+}
+
+void Form2::Check2_MouseUp() {
+    if (m_selected == 0) {
+        return;
+    }
+    m_editing = true;
+    Command2->setEnabled(true);
+    const QString selectedName = Text1->text().trimmed().toUpper();
+    if (Check2->isChecked()) {
+        auto count = m_files.readCount();
+        auto faidef = m_files.readDefault();
+        if (!count.ok() || !faidef.ok()) {
+            Check2->setChecked(false);
+            reportFailure(count.ok() ? faidef.error() : count.error());
+            return;
+        }
+        int current = faidef.value();
+        if (current > count.value() || current < 0) {
+            current = 0;
+            Label15->setText(kNone);
+        }
+        if (current != 0) {
+            auto plan = m_files.readPlan(current);
+            const QString currentName = plan.ok() ? plan.value().name().toUpper() : QString();
+            const Dialogs::Answer a = m_ctx.dialogs->ask(
+                QStringLiteral("Changer le FAI actuel par défaut (") + currentName +
+                    QStringLiteral("), pour : ") + selectedName + QStringLiteral("?"),
+                kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
+            if (a != Dialogs::Answer::Yes) {
+                Command2->setEnabled(false);
+                Check2->setChecked(false);
+                return;
+            }
+        }
+        if (const StoreError e = m_files.writeDefault(m_selected); e.failed()) {
+            Check2->setChecked(false);
+            reportFailure(e);
+            return;
+        }
+        Label15->setText(selectedName);
+    } else {
+        const Dialogs::Answer a = m_ctx.dialogs->ask(
+            QStringLiteral("Supprimer le mode par défaut pour: ") + selectedName +
+                QStringLiteral(" ?"),
+            kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
+        if (a != Dialogs::Answer::Yes) {
+            Command2->setEnabled(false);
+            Check2->setChecked(true);
+            return;
+        }
+        if (const StoreError e = m_files.writeDefault(0); e.failed()) {
+            Check2->setChecked(true);
+            reportFailure(e);
+            return;
+        }
+        Label15->setText(kNone);
+    }
+    Command2_Click();
+}
+
+void Form2::Command4_Click() {
+    if (Command2->isEnabled()) {
+        if (!m_ctx.dialogs->askYesNo(
+                QStringLiteral("Modifications non sauvegardées. Fermer quand même?"),
+                QStringLiteral("Modifications non sauvegardées"), Dialogs::Icon::Question)) {
+            return;
+        }
+    }
+    Command1->setEnabled(true);
+    Command3->setEnabled(false);
+    m_ctx.retourfai = 1;
+    BusyPointer busy;
+    m_closing = true;
+    if (m_ctx.openMainWindow) {
+        m_ctx.openMainWindow();
+    }
+}
+
+void Form2::setBoxText(QLineEdit* box, const QString& text) {
+    box->setText(text);
+    m_accepted.insert(box, text);
+}
+
+void Form2::boxEdited(QLineEdit* box) {
+    const QString text = box->text();
+    BoxCheck check = BoxCheck::Accepted;
+    if (box == Text1) {
+        check = checkPlanName(text);
+        if (check == BoxCheck::Refused) {
+            m_ctx.dialogs->ask(QStringLiteral("Maximum 14 caractères"), QString(),
+                               Dialogs::Icon::None, Dialogs::Buttons::Ok);
+        }
+    } else if (box == Text3) {
+        check = checkResetDay(text);
+        if (check == BoxCheck::Refused) {
+            m_ctx.dialogs->ask(QStringLiteral("Jour non valide (1 à 31)."), kTitleTyping,
+                               Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        }
+    } else {
+        check = checkHours(text);
+        if (check == BoxCheck::Refused) {
+            m_ctx.dialogs->ask(QStringLiteral("Nombre non valide (1 à 150)."), kTitleTyping,
+                               Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        }
+    }
+    if (check != BoxCheck::Accepted) {
+        // Take the change back: the previous text, the cursor where it was.
+        const QString previous = m_accepted.value(box);
+        const int cursor = box->cursorPosition() - int(text.size() - previous.size());
+        box->setText(previous);
+        box->setCursorPosition(std::clamp(cursor, 0, int(previous.size())));
+        return;
+    }
+    m_accepted.insert(box, text);
+    if (m_editing) {
+        Command2->setEnabled(true);
+    }
+}
+
+void Form2::checkBoxClicked(QCheckBox* box) {
+    if (box == Check3 && Check3->isChecked()) {
+        Check4->setChecked(false);
+    } else if (box == Check4 && Check4->isChecked()) {
+        Check3->setChecked(false);
+    }
+    if (m_editing) {
+        Command2->setEnabled(true);
+    }
+}
+
+} // namespace horodial

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "store/PlanFiles.h"
+
+#include <QHash>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace horodial {
+
+struct AppContext;
+struct StoreError;
+
+// The plan window: creates, changes, deletes the plans and chooses the default plan.
+// The main window is closed while it is open and loaded again when it closes.
+class Form2 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form2(AppContext& ctx, QWidget* parent = nullptr);
+
+    // The load step: fills the list and the default-plan display.
+    void load();
+    // Fills the list and the default-plan display from the plan files.
+    void charfai();
+    // Closes the window for good (the program switches to the main window or ends).
+    void unload();
+
+    // The window's handlers; the controls call them, and so may the program.
+    void Form_Activate();
+    void List1_MouseUp();
+    void Option1_Click(int index);
+    void Command1_Click(); // "Enregistrer"
+    void Command2_Click(); // "Enreg. Modif."
+    void Command3_Click(); // "Nouveau"
+    void Command4_Click(); // "Fermer"
+    void Command5_Click(); // "Supprimer"
+    void Check2_MouseUp(); // "Par Défaut"
+
+    // State kept while the window is open.
+    int tarif() const { return m_tarif; }
+    int selectedPlan() const { return m_selected; }
+    int activeCount() const { return m_activeCount; }
+    bool editing() const { return m_editing; }
+
+    QLabel* Label14;
+    QLabel* Label15;
+    QLabel* Label12;
+    QListWidget* List1;
+    QLabel* Label7;
+    QLineEdit* Text1;
+    QCheckBox* Check2;
+    QGroupBox* Option;
+    std::array<QRadioButton*, 5> Option1{};
+    QGroupBox* Frame1;
+    QCheckBox* Check1;
+    QCheckBox* Check3;
+    QCheckBox* Check4;
+    QLabel* Label2;
+    QLineEdit* Text2;
+    QLabel* Label3;
+    QLabel* Label11;
+    QLineEdit* Text3;
+    QLabel* Label13;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command5;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    QGroupBox* Frame2;
+    QLabel* Image1;
+
+    static QString caption();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void applyActif(const struct ActifState& state);
+    void setBoxText(QLineEdit* box, const QString& text);
+    void boxEdited(QLineEdit* box);
+    void checkBoxClicked(QCheckBox* box);
+    void setNewPlanMode();
+    PlanFiles::PlanInput shownPlan() const;
+    bool missingInput(const QString& nameMessage, const QString& hoursMessage);
+    // Reports a failed file operation; always returns false.
+    bool reportFailure(const StoreError& error);
+    QList<int> listedPlans() const;
+
+    AppContext& m_ctx;
+    PlanFiles m_files;
+    int m_tarif = 1;
+    int m_selected = 0;
+    int m_activeCount = 0;
+    bool m_editing = false;
+    bool m_closing = false;
+    // The last accepted text of each checked box, put back when a change is refused.
+    QHash<QLineEdit*, QString> m_accepted;
+};
+
+} // namespace horodial

@@ -1,0 +1,250 @@
+// The start of the program: data folder, single copy, first window and the
+// switching between the main window and the plan window.
+#include "FakeClock.h"
+#include "FakeDialogs.h"
+#include "FakeDialup.h"
+#include "FakeScreen.h"
+#include "FakeTray.h"
+#include "TestEnvironment.h"
+#include "app/App.h"
+#include "app/DataFolder.h"
+#include "app/Form1.h"
+#include "plans/Form2.h"
+#include "store/PlanFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace horodial;
+using namespace horodial::test;
+
+namespace {
+
+// The fake services and a context over a data folder.
+struct Services {
+    FakeClock clock;
+    FakeDialogs dialogs;
+    FakeDialup dialup;
+    FakeTray tray;
+    FakeScreen screen{11520};
+    AppContext ctx;
+
+    explicit Services(const QString& folder) {
+        ctx.apppath = folder;
+        ctx.clock = &clock;
+        ctx.dialogs = &dialogs;
+        ctx.dialup = &dialup;
+        ctx.tray = &tray;
+        ctx.screen = &screen;
+    }
+};
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The real program, started with its output read as it comes.
+struct Program {
+    QProcess process;
+    QByteArray err;
+
+    Program(const QString& folder, const QString& simFile) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(HORODIAL_BINARY),
+                      {QStringLiteral("--data-dir"), folder, QStringLiteral("--dialup"),
+                       QStringLiteral("sim:") + simFile, QStringLiteral("--verbose")});
+    }
+    ~Program() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // Waits until the program wrote the text to its error output.
+    bool said(const char* text) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!err.contains(text) && timer.elapsed() < 60000) {
+            process.waitForReadyRead(200);
+            err += process.readAllStandardError();
+            if (process.state() == QProcess::NotRunning) {
+                err += process.readAllStandardError();
+                break;
+            }
+        }
+        return err.contains(text);
+    }
+};
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void dataFolderPathEndsWithOneSlash_data();
+    void dataFolderPathEndsWithOneSlash();
+    void unusableDataFolderIsNamedAndNothingWritten_data();
+    void unusableDataFolderIsNamedAndNothingWritten();
+    void firstRunOpensThePlanWindowThenTheMainWindow();
+    void secondCopyIsRefused();
+    void secondProgramRefusedUntilTheFirstIsKilled();
+};
+
+void TestApp::dataFolderPathEndsWithOneSlash_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("no slash") << QStringLiteral("/tmp/h") << QStringLiteral("/tmp/h/");
+    QTest::newRow("slash") << QStringLiteral("/tmp/h/") << QStringLiteral("/tmp/h/");
+    QTest::newRow("slashes") << QStringLiteral("/tmp//h//") << QStringLiteral("/tmp/h/");
+    QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/");
+    QTest::newRow("relative") << QStringLiteral("h") << QDir::currentPath() + QStringLiteral("/h/");
+}
+
+void TestApp::dataFolderPathEndsWithOneSlash() {
+    QFETCH(QString, given);
+    QFETCH(QString, path);
+    QCOMPARE(dataFolderPath(given), path);
+    QVERIFY(defaultDataFolder().endsWith(QLatin1String("/horodial/")));
+}
+
+void TestApp::unusableDataFolderIsNamedAndNothingWritten_data() {
+    QTest::addColumn<QString>("sub");
+    // Root may write anywhere: a regular file in the way stops even root.
+    QTest::newRow("parent is a file") << QStringLiteral("file/data/");
+    QTest::newRow("folder is a file") << QStringLiteral("file/");
+}
+
+void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
+    QFETCH(QString, sub);
+    TempDataDir dir;
+    dir.write(QStringLiteral("file"), "x");
+    Services s(dir.path() + sub);
+    App app(s.ctx);
+    QCOMPARE(app.start(), 1);
+    QCOMPARE(s.dialogs.asked.size(), 1);
+    QVERIFY(s.dialogs.asked[0].text.contains(dir.path() + sub));
+    QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
+    QVERIFY(app.mainWindow() == nullptr && app.planWindow() == nullptr);
+    QCOMPARE(s.tray.adds, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("file")});
+    QCOMPARE(dir.read(QStringLiteral("file")), QByteArray("x"));
+}
+
+void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
+    TempDataDir dir;
+    const QString folder = dir.path() + QStringLiteral("new/");
+    Services s(folder);
+    App app(s.ctx);
+    QCOMPARE(app.start(), -1);
+
+    // The folder and the four data files, created empty; the tray icon in place.
+    for (const char* name : {"fai.don", "fai2.don", "fai3.don", "assoc.don"}) {
+        QVERIFY2(QFileInfo(folder + QLatin1String(name)).size() == 0, name);
+    }
+    QVERIFY(s.tray.shown);
+    QCOMPARE(s.tray.tips.first(), QStringLiteral("Horodial"));
+    Form2* plan = app.planWindow();
+    QVERIFY(plan != nullptr);
+    QVERIFY(plan->isVisible());
+    QVERIFY(!plan->Command4->isEnabled());
+    QCOMPARE(s.ctx.versfai, 0);
+    QPointer<Form1> firstMain = app.mainWindow();
+    QVERIFY(firstMain.isNull() || !firstMain->isVisible());
+    flushDeletes();
+    QVERIFY(firstMain.isNull());
+
+    // The first plan saved, "Fermer" loads the main window again, shown.
+    QTest::keyClicks(plan->Text1, QStringLiteral("Orange"));
+    QTest::keyClicks(plan->Text2, QStringLiteral("20"));
+    QTest::mouseClick(plan->Command1, Qt::LeftButton);
+    QVERIFY(plan->Command4->isEnabled());
+    QPointer<Form2> oldPlan = plan;
+    QTest::mouseClick(plan->Command4, Qt::LeftButton);
+    Form1* main = app.mainWindow();
+    QVERIFY(main != nullptr);
+    QVERIFY(main->isVisible());
+    QCOMPARE(s.ctx.retourfai, 0); // consumed by the load step
+    QVERIFY(app.planWindow() == nullptr);
+    flushDeletes();
+    QVERIFY(oldPlan.isNull());
+    QVERIFY(s.tray.shown);
+    QCOMPARE(s.tray.removes, 0);
+
+    // From the menu: "Fermer" enabled at once, the main window closed without questions.
+    s.dialogs.clear();
+    QPointer<Form1> menuMain = main;
+    s.ctx.openPlanWindow(false);
+    QVERIFY(s.dialogs.asked.isEmpty());
+    QVERIFY(app.planWindow() != nullptr);
+    QVERIFY(app.planWindow()->Command4->isEnabled());
+    QCOMPARE(app.planWindow()->List1->count(), 1);
+    QCOMPARE(s.ctx.versfai, 0);
+    QVERIFY(app.mainWindow() == nullptr);
+    flushDeletes();
+    QVERIFY(menuMain.isNull());
+    QVERIFY(s.tray.shown);
+}
+
+void TestApp::secondCopyIsRefused() {
+    TempDataDir dir;
+    Services first(dir.path());
+    App running(first.ctx);
+    QCOMPARE(running.start(), -1);
+
+    Services second(dir.path());
+    App refused(second.ctx);
+    QCOMPARE(refused.start(), 0);
+    QCOMPARE(second.dialogs.texts(),
+             QStringList{QStringLiteral("Horodial est déjà en cours d'utilisation.")});
+    QCOMPARE(second.dialogs.asked[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(second.dialogs.asked[0].buttons, Dialogs::Buttons::Ok);
+    QVERIFY(refused.mainWindow() == nullptr && refused.planWindow() == nullptr);
+    QCOMPARE(second.tray.adds, 0);
+}
+
+void TestApp::secondProgramRefusedUntilTheFirstIsKilled() {
+    TempDataDir dir;
+    dir.write(QStringLiteral("modem.txt"), "entry Club\n");
+    const QString folder = dir.path() + QStringLiteral("data/");
+    const QString sim = dir.file(QStringLiteral("modem.txt"));
+
+    Program first(folder, sim);
+    QVERIFY2(first.said("première fenêtre affichée : Form2"), first.err.constData());
+
+    {
+        Program second(folder, sim);
+        QVERIFY2(second.said("Horodial est déjà en cours d'utilisation."), second.err.constData());
+        QVERIFY(!second.err.contains("première fenêtre"));
+    }
+
+    // A copy killed outright leaves its lock behind; the next start goes ahead.
+    QVERIFY(QFile::exists(folder + QStringLiteral("horodial.lock")));
+    first.process.kill();
+    QVERIFY(first.process.waitForFinished());
+    Program third(folder, sim);
+    QVERIFY2(third.said("première fenêtre affichée : Form2"), third.err.constData());
+    QVERIFY(!third.err.contains("déjà en cours"));
+}
+
+int main(int argc, char** argv) {
+    horodial::test::initEnvironment();
+    QApplication app(argc, argv);
+    TestApp t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_app.moc"
