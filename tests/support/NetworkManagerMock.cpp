@@ -91,6 +91,9 @@ NetworkManagerMock::NetworkManagerMock(With with) {
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     m_mock.setProcessEnvironment(environment);
+    // The mock logs every call on its output: a pipe nobody reads would fill
+    // up and stop it from answering.
+    m_mock.setStandardOutputFile(QProcess::nullDevice());
     m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     dieWithParent(m_mock);
     m_mock.start(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
@@ -184,6 +187,7 @@ bool NetworkManagerMock::startSilentOwner() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BUS"), m_address);
     m_silent.setProcessEnvironment(environment);
+    m_silent.setStandardOutputFile(QProcess::nullDevice());
     m_silent.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     dieWithParent(m_silent);
     m_silent.start(kPython, {QStringLiteral("-c"),

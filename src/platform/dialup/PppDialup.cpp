@@ -9,6 +9,12 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace horodial {
 
@@ -20,14 +26,68 @@ constexpr qint64 kSysFileLimit = 64;
 constexpr unsigned kIffUp = 0x1;
 constexpr unsigned kIffRunning = 0x40;
 
-// At most `limit` bytes of a file; false when it cannot be opened.
+// At most `limit` bytes of a regular file; false when it cannot be opened or
+// is something else (a folder, a pipe that would block). Plain system calls:
+// the probe runs every second.
 bool readSmallFile(const QString& fileName, qint64 limit, QByteArray* bytes) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         return false;
     }
-    *bytes = file.read(limit);
-    return true;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        bytes->resize(limit);
+        qint64 done = 0;
+        while (done < limit) {
+            const ssize_t n = ::read(fd, bytes->data() + done, static_cast<size_t>(limit - done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            done += n;
+        }
+        bytes->truncate(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// pppd's pid files among the entries of a run folder: "ppp*.pid".
+bool isPidFileName(const char* name) {
+    const std::size_t size = std::strlen(name);
+    return size > 7 && std::strncmp(name, "ppp", 3) == 0 &&
+           std::strcmp(name + size - 4, ".pid") == 0;
+}
+
+// The pid file names of a folder, and the folder's identity.
+enum class Listing { Ok, Missing, Unreadable };
+Listing listPidFiles(const QString& folder, QStringList* names, dev_t* device, ino_t* inode) {
+    const QByteArray encoded = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(encoded.constData(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Listing::Missing : Listing::Unreadable;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return Listing::Unreadable;
+    }
+    *device = info.st_dev;
+    *inode = info.st_ino;
+    DIR* dir = ::opendir(encoded.constData());
+    if (dir == nullptr) {
+        return Listing::Unreadable;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isPidFileName(entry->d_name)) {
+            names->append(QFile::decodeName(entry->d_name));
+        }
+    }
+    ::closedir(dir);
+    return Listing::Ok;
 }
 
 // A process id written as decimal digits, 0 when the text is anything else.
@@ -146,24 +206,24 @@ QList<PppDialup::Link> PppDialup::links(int* error) const {
     // Links by pid: one pppd may have both ppp-NAME.pid and pppN.pid.
     QMap<qint64, Link> byPid;
     QMap<qint64, QString> linkNames;
-    QStringList seenFolders;
+    QList<std::pair<dev_t, ino_t>> seenFolders;
     for (const QString& relative : {QStringLiteral("run"), QStringLiteral("var/run")}) {
-        const QFileInfo info(path(relative));
-        if (!info.exists()) {
+        const QString folder = path(relative);
+        QStringList names;
+        dev_t device = 0;
+        ino_t inode = 0;
+        const Listing listing = listPidFiles(folder, &names, &device, &inode);
+        if (listing == Listing::Missing) {
             continue;
         }
-        const QString canonical = info.canonicalFilePath();
-        if (seenFolders.contains(canonical)) {
-            continue; // var/run is usually a link to run
-        }
-        seenFolders.append(canonical);
-        QDir dir(info.filePath());
-        if (!info.isDir() || !dir.isReadable()) {
+        if (listing == Listing::Unreadable) {
             *error = dialup_error::PppRunUnreadable;
             return {};
         }
-        const QStringList names =
-            dir.entryList({QStringLiteral("ppp*.pid")}, QDir::Files | QDir::Hidden);
+        if (seenFolders.contains(std::make_pair(device, inode))) {
+            continue; // var/run is usually a link to run
+        }
+        seenFolders.append(std::make_pair(device, inode));
         for (const QString& name : names) {
             const QString stem = name.chopped(4);
             const bool isLinkFile = stem.startsWith(QLatin1String("ppp-")) && stem.size() > 4;
@@ -172,7 +232,7 @@ QList<PppDialup::Link> PppDialup::links(int* error) const {
                 continue;
             }
             QByteArray bytes;
-            if (!readSmallFile(dir.filePath(name), kPidFileLimit, &bytes)) {
+            if (!readSmallFile(folder + QLatin1Char('/') + name, kPidFileLimit, &bytes)) {
                 continue;
             }
             const QByteArrayList lines = bytes.split('\n');

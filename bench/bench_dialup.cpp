@@ -1,0 +1,102 @@
+// One connection probe of each dial-up back end: NetworkManager (python-dbusmock
+// on a private bus), pppd over a fixture tree, and the simulated modem file.
+#include "NetworkManagerMock.h"
+#include "platform/dialup/NetworkManagerDialup.h"
+#include "platform/dialup/PppDialup.h"
+#include "platform/dialup/SimulatedDialup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace horodial;
+using horodial::test::NetworkManagerMock;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+void probeNetworkManager(benchmark::State& state, bool ethernetFirst) {
+    NetworkManagerMock mock;
+    if (!mock.startError().isEmpty()) {
+        state.SkipWithError(qPrintable(mock.startError()));
+        return;
+    }
+    if (ethernetFirst) {
+        mock.addActive(mock.addProfile(QStringLiteral("802-3-ethernet"), QStringLiteral("Filaire")),
+                       NetworkManagerMock::Activated);
+    }
+    mock.addActive(mock.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange")),
+                   NetworkManagerMock::Activated);
+    NetworkManagerDialup service(mock.bus());
+    if (!service.isConnected()) {
+        state.SkipWithError("the probe did not see the connection");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service.isConnected());
+    }
+}
+
+void BM_NetworkManagerProbe(benchmark::State& state) {
+    probeNetworkManager(state, false);
+}
+BENCHMARK(BM_NetworkManagerProbe)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_NetworkManagerProbeBehindEthernet(benchmark::State& state) {
+    probeNetworkManager(state, true);
+}
+BENCHMARK(BM_NetworkManagerProbeBehindEthernet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PppProbe(benchmark::State& state) {
+    QTemporaryDir root;
+    writeFile(root.filePath(QStringLiteral("run/ppp-orange.pid")), "1234\nppp0\n");
+    writeFile(root.filePath(QStringLiteral("run/sshd.pid")), "99\n");
+    writeFile(root.filePath(QStringLiteral("proc/1234/cmdline")),
+              QByteArray("/usr/sbin/pppd\0call\0orange\0", 27));
+    writeFile(root.filePath(QStringLiteral("sys/class/net/ppp0/operstate")), "unknown\n");
+    writeFile(root.filePath(QStringLiteral("sys/class/net/ppp0/flags")), "0x10d1\n");
+    PppDialup service(root.path());
+    if (!service.isConnected()) {
+        state.SkipWithError("the probe did not see the link");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service.isConnected());
+    }
+}
+BENCHMARK(BM_PppProbe)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SimulatedProbe(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    writeFile(name, "entry Orange\nentry Free\nactive Orange connected\n");
+    SimulatedDialup service(name);
+    if (!service.isConnected()) {
+        state.SkipWithError("the probe did not see the connection");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service.isConnected());
+    }
+}
+BENCHMARK(BM_SimulatedProbe)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // QtDBus needs one
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
