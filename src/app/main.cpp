@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "history/Report.h"
+#include "platform/dialup/DialupStatus.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,6 +16,12 @@ int main(int argc, char** argv) {
             QTextStream out(stdout);
             QTextStream err(stderr);
             return horodial::reportMain(QCoreApplication::arguments(), out, err);
+        }
+        if (std::strcmp(argv[i], "--dialup-status") == 0) {
+            QCoreApplication app(argc, argv);
+            QTextStream out(stdout);
+            QTextStream err(stderr);
+            return horodial::dialupStatusMain(QCoreApplication::arguments(), out, err);
         }
     }
     return horodial::runApplication(argc, argv);

@@ -1,0 +1,132 @@
+// The --dialup-status command of the real program, end to end. The program's
+// path comes in the environment variable HORODIAL_BINARY.
+#include "NetworkManagerMock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using horodial::test::NetworkManagerMock;
+
+struct ProgramRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program with a home of its own and the given system bus.
+ProgramRun runProgram(const QStringList& arguments, const QString& home,
+                      const QString& systemBus = QString()) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    // Without a reachable system bus unless the test gives one.
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       systemBus.isEmpty()
+                           ? QStringLiteral("unix:path=") + home + QStringLiteral("/no-bus")
+                           : systemBus);
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("HORODIAL_BINARY"), arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        return run;
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class DialupStatusCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariable("HORODIAL_BINARY").isEmpty());
+        ASSERT_TRUE(m_home.isValid());
+    }
+    QString writeModem(const QByteArray& text) {
+        const QString name = m_files.filePath(QStringLiteral("modem.txt"));
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return name;
+    }
+    // Nothing was written in the program's home: no lock, no data folder.
+    void expectHomeUntouched() const {
+        EXPECT_TRUE(QDir(m_home.path())
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_files;
+};
+
+TEST_F(DialupStatusCommand, PrintsTheSimulatedModem) {
+    const QString modem = writeModem("entry Zeta\nentry Free Télécom\nentry alpha\n"
+                                     "active Free Télécom dialling\nactive Zeta connected\n");
+    const ProgramRun run = runProgram({QStringLiteral("--dialup-status"),
+                                       QStringLiteral("--dialup"), QStringLiteral("sim:") + modem},
+                                      m_home.path());
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, QStringLiteral("backend: sim\nentries: 3\nentry: alpha\n"
+                                      "entry: Free Télécom\nentry: Zeta\nactive: Zeta\n"
+                                      "connected: no\n"));
+    EXPECT_EQ(run.err, QString());
+    expectHomeUntouched();
+}
+
+TEST_F(DialupStatusCommand, FailuresAndBadValues) {
+    const QString broken = writeModem("entry A\nmodem on\n");
+    const ProgramRun failed =
+        runProgram({QStringLiteral("--dialup=sim:") + broken, QStringLiteral("--dialup-status")},
+                   m_home.path());
+    EXPECT_EQ(failed.code, 0);
+    EXPECT_EQ(failed.out, QStringLiteral("backend: sim\nerror: 924\nerror: 924\nconnected: no\n"));
+
+    const ProgramRun bad = runProgram(
+        {QStringLiteral("--dialup-status"), QStringLiteral("--dialup"), QStringLiteral("isdn")},
+        m_home.path());
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.out, QString());
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("isdn"))) << qPrintable(bad.err);
+    expectHomeUntouched();
+}
+
+TEST_F(DialupStatusCommand, ChoosesNetworkManagerWhenItIsOnTheSystemBus) {
+    NetworkManagerMock withNm;
+    ASSERT_TRUE(withNm.startError().isEmpty()) << qPrintable(withNm.startError());
+    const QString profile = withNm.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange"));
+    withNm.addProfile(QStringLiteral("802-3-ethernet"), QStringLiteral("Filaire"));
+    withNm.addActive(profile, NetworkManagerMock::Activated);
+    const ProgramRun nm =
+        runProgram({QStringLiteral("--dialup-status")}, m_home.path(), withNm.address());
+    EXPECT_EQ(nm.code, 0);
+    EXPECT_EQ(nm.out, QStringLiteral("backend: nm\nentries: 1\nentry: Orange\nactive: Orange\n"
+                                     "connected: yes\n"));
+
+    NetworkManagerMock withoutNm(NetworkManagerMock::With::Nothing);
+    ASSERT_TRUE(withoutNm.startError().isEmpty()) << qPrintable(withoutNm.startError());
+    const ProgramRun ppp =
+        runProgram({QStringLiteral("--dialup-status")}, m_home.path(), withoutNm.address());
+    EXPECT_EQ(ppp.code, 0);
+    EXPECT_TRUE(ppp.out.startsWith(QStringLiteral("backend: ppp\n"))) << qPrintable(ppp.out);
+
+    // Forced, NetworkManager missing: nothing to show and no error.
+    const ProgramRun forced = runProgram(
+        {QStringLiteral("--dialup-status"), QStringLiteral("--dialup"), QStringLiteral("nm")},
+        m_home.path(), withoutNm.address());
+    EXPECT_EQ(forced.code, 0);
+    EXPECT_EQ(forced.out, QStringLiteral("backend: nm\nentries: 0\nactive: none\nconnected: no\n"));
+    expectHomeUntouched();
+}
+
+} // namespace
