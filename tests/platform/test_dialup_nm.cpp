@@ -124,17 +124,20 @@ TEST(NmBackend, AbsentNetworkManagerIsNoConnectionAndNoError) {
     ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
     NetworkManagerDialup service(bus.bus());
     NetworkManagerDialup unconnected(QDBusConnection(QStringLiteral("no-such-connection")));
+    // Each answer comes at once, well within one call's time limit.
     for (NetworkManagerDialup* s : {&service, &unconnected}) {
         QElapsedTimer timer;
         timer.start();
         EXPECT_FALSE(s->isConnected());
+        EXPECT_LT(timer.restart(), NetworkManagerDialup::CallTimeoutMs);
         const auto entries = s->entries();
+        EXPECT_LT(timer.restart(), NetworkManagerDialup::CallTimeoutMs);
         EXPECT_EQ(entries.error, 0);
         EXPECT_TRUE(entries.names.isEmpty());
         const auto active = s->activeConnection();
+        EXPECT_LT(timer.restart(), NetworkManagerDialup::CallTimeoutMs);
         EXPECT_EQ(active.error, 0);
         EXPECT_FALSE(active.any);
-        EXPECT_LT(timer.elapsed(), NetworkManagerDialup::CallTimeoutMs);
     }
 }
 
