@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 using namespace horodial;
@@ -391,9 +392,12 @@ TEST(SimModem, FileFailuresHaveTheirNumbers) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(SimulatedDialup::MaxFileSize + 1, '#'));
     file.close();
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const std::vector<std::pair<QString, int>> cases = {
         {dir.filePath(QStringLiteral("missing.txt")), dialup_error::SimMissing},
         {dir.path(), dialup_error::SimUnreadable},
+        {pipe, dialup_error::SimUnreadable}, // would block a reader
         {big, dialup_error::SimTooLarge},
     };
     for (const auto& [path, error] : cases) {

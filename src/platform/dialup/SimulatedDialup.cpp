@@ -19,14 +19,14 @@ SimulatedDialup::SimulatedDialup(QString fileName) : m_fileName(std::move(fileNa
 
 SimulatedDialup::State SimulatedDialup::read() const {
     State state;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        state.error =
-            QFileInfo::exists(m_fileName) ? dialup_error::SimUnreadable : dialup_error::SimMissing;
+    // Only a regular file: a folder cannot be read and a pipe would block.
+    const QFileInfo info(m_fileName);
+    if (!info.exists()) {
+        state.error = dialup_error::SimMissing;
         return state;
     }
-    // A folder opens but cannot be read as a file.
-    if (QFileInfo(m_fileName).isDir()) {
+    QFile file(m_fileName);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         state.error = dialup_error::SimUnreadable;
         return state;
     }
