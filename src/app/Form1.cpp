@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSessionManager>
 #include <QWindowStateChangeEvent>
 
@@ -121,9 +122,9 @@ void Form1::buildControls() {
     place(Label74, 7900, 480, 400, 240);
     Label75 = makeLabel(canvas, "Label75");
     place(Label75, 8540, 150, 5535, 260);
+    Label7 = makeLabel(canvas, "Label7");
     Label18 = makeLabel(canvas, "Label18");
     place(Label18, 8540, 480, 5535, 260);
-    Label7 = makeLabel(canvas, "Label7");
     setBackground(Label7, 8421504);
     Label7->setVisible(false);
     Label18->setVisible(false);
@@ -188,16 +189,17 @@ void Form1::buildControls() {
     }
 
     // History view.
+    // The filters sit on one row: each heading left of its list.
     Label35 = makeLabel(canvas, "Label35", QStringLiteral("Affichage F.A.I."));
-    place(Label35, 420, 3300, 1800, 240);
+    place(Label35, 420, 3255, 1500, 330);
     Combo3 = new QComboBox(canvas);
     Combo3->setObjectName(QStringLiteral("Combo3"));
-    place(Combo3, 2200, 3255, 2400, 330);
+    place(Combo3, 1950, 3255, 2700, 330);
     Label36 = makeLabel(canvas, "Label36", QStringLiteral("Dates"));
-    place(Label36, 4700, 3300, 700, 240);
+    place(Label36, 4800, 3255, 600, 330);
     Combo4 = new QComboBox(canvas);
     Combo4->setObjectName(QStringLiteral("Combo4"));
-    place(Combo4, 5400, 3255, 1700, 330);
+    place(Combo4, 5400, 3255, 2300, 330);
     Combo4->addItem(QStringLiteral("Mois actuel"), 0);
     Combo4->addItem(QStringLiteral("Choix"), 1);
     Combo4->addItem(QStringLiteral("Toutes"), 2);
@@ -223,7 +225,7 @@ void Form1::buildControls() {
     List3->setFont(fixedFont(14));
     place(List3, 420, 840, 7000, 2700);
     Label68 = makeLabel(canvas, "Label68");
-    place(Label68, 5320, 3600, 2600, 300);
+    place(Label68, 5320, 4100, 2600, 300);
 
     Frame3 = new DateRangeFrame(*m_ctx.dialogs, m_ctx.clock->today().year(), canvas);
     Frame3->setVisible(false);
@@ -363,7 +365,7 @@ void Form1::load() {
 
 
     QCoreApplication::processEvents();
-    if (m_ctx.retourfai == 0) {
+    if (m_ctx.retourfai == 0 && m_ctx.tray != nullptr && m_ctx.tray->available()) {
         setWindowState(windowState() | Qt::WindowMinimized);
     }
 
@@ -372,12 +374,10 @@ void Form1::load() {
     QApplication::restoreOverrideCursor();
 
     if (m_ctx.retourfai == 1) {
-        setWindowState(m_etatfen);
-        show();
+        showInState(m_etatfen);
     } else if (m_ctx.tray == nullptr || !m_ctx.tray->available()) {
         // Without a notification area the window is the only way in: keep it shown.
-        setWindowState(m_etatfen);
-        show();
+        showInState(m_etatfen);
     } else {
         hide();
     }
@@ -601,7 +601,7 @@ void Form1::defidate() {
     Label18->setText(d.label18);
     Label7->setGeometry(Label18->x(), Label18->y(),
                         px(static_cast<int>(d.label7Width)), Label18->height());
-    Label7->raise();
+    Label7->stackUnder(Label18);
     m_label32 = shortDateText(today);
     Label75->setText(longDateText(today));
 }
@@ -672,6 +672,11 @@ void Form1::applyLayout(int layout) {
     applyPlacement(Label75, l.label75);
     applyPlacement(Combo3, l.filters);
     applyPlacement(Combo4, l.filters);
+    for (QWidget* w : {static_cast<QWidget*>(Label35), static_cast<QWidget*>(Label36)}) {
+        w->setGeometry(w->x(), Combo3->y(), w->width(), Combo3->height());
+    }
+    // The connection count stands just below the history list.
+    Label68->move(Label68->x(), List2->y() + List2->height() + px(40));
     applyPlacement(Frame6, l.frame6);
     applyPlacement(Frame9, l.frame9);
 
@@ -693,6 +698,7 @@ void Form1::applyLayout(int layout) {
     Label7->setGeometry(Label18->x(), Label18->y(), Label18->width(), Label18->height());
     Label18->setGeometry(first.Label9->x(), Label18->y(), first.Label9->width(),
                          Label18->height());
+    Label7->stackUnder(Label18); // the text reads over its bar
     Frame6->move(Frame6->x(), px(20));
 }
 
@@ -758,13 +764,26 @@ void setStaysOnTop(QWidget* w, bool on) {
 }
 } // namespace
 
+void Form1::showInState(Qt::WindowStates state) {
+    setWindowState(state);
+    show();
+    if (state & Qt::WindowMaximized) {
+        // Without a window manager the maximised state alone leaves the size as it was.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            if (frameGeometry().width() < area.width() / 2) {
+                setGeometry(area);
+            }
+        }
+    }
+}
+
 void Form1::premplan() { setStaysOnTop(this, true); }
 
 void Form1::normplan() { setStaysOnTop(this, false); }
 
 void Form1::showFromTray() {
-    setWindowState(m_etatfen);
-    show();
+    showInState(m_etatfen);
     premplan();
     normplan();
     activateWindow();
@@ -799,10 +818,7 @@ void Form1::trayClicked(int code) {
     }
 }
 
-void Form1::mnurestor_Click() {
-    setWindowState(Qt::WindowMaximized);
-    show();
-}
+void Form1::mnurestor_Click() { showInState(Qt::WindowMaximized); }
 
 void Form1::mnured_Click() { setWindowState(windowState() | Qt::WindowMinimized); }
 

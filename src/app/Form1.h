@@ -108,6 +108,7 @@ private:
     void loadFailure(const QString& what, int code);
     bool loadPlans();
     void showFromTray();
+    void showInState(Qt::WindowStates state);
     void hideToTray();
     void applyTodayLabels();
     void setDateFilter(int index);
