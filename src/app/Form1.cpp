@@ -773,6 +773,7 @@ void Form1::showInState(Qt::WindowStates state) {
             const QRect area = screen->availableGeometry();
             if (frameGeometry().width() < area.width() / 2) {
                 setGeometry(area);
+                setWindowState(state);
             }
         }
     }
