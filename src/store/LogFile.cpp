@@ -145,10 +145,12 @@ StoreResult<int> LogFile::append(const TarcomRec& fields) {
     rec.numero = static_cast<float>(n);
     rec.supprime = 0;
     rec.reserve = 0;
-    if (auto e = f.write(recordPos(n), encode(rec))) {
-        return e;
-    }
-    if (auto e = f.sync()) {
+    if (auto e = f.write(recordPos(n), encode(rec)); e || (e = f.sync())) {
+        // The record did not reach the disk: give the slot back so that no
+        // empty record stays counted.
+        if (!f.writeInt16(kCountPos, static_cast<qint16>(count))) {
+            (void)f.sync();
+        }
         return e;
     }
     return n;

@@ -232,8 +232,12 @@ StoreResult<int> PlanFiles::create(const PlanInput& input) {
     if (auto e = fai.sync()) {
         return e;
     }
-    fai.close();
     if (auto e = writePlanRecords(n, input, false)) {
+        // The plan's records did not all reach the disk: give the number back so
+        // that no half-written plan stays counted.
+        if (!fai.writeInt16(1, static_cast<qint16>(std::max(0, count)))) {
+            (void)fai.sync();
+        }
         return e;
     }
     return n;

@@ -172,4 +172,5 @@ TEST(LogFile, AppendThatCannotWriteIsReported) {
     auto n = log.append(connection(0, 2, 0, 1, 1, 2002, 1, 1));
     EXPECT_FALSE(n.ok());
     EXPECT_EQ(n.error().code, StoreError::DiskFull);
+    EXPECT_EQ(log.readCount().value(), 1) << "the failed slot is not left counted";
 }

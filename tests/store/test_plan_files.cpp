@@ -189,3 +189,15 @@ TEST(PlanFiles, DamagedFilesReadWithinBounds) {
         EXPECT_FALSE(dir.exists(PlanFiles::fai2Name())) << "reading creates nothing";
     }
 }
+
+TEST(PlanFiles, CreateThatCannotWriteLeavesNoPlanCounted) {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    ASSERT_TRUE(plans.create(plan(QStringLiteral("A"))).ok());
+    // fai.don is 39 bytes; plan 2 would take it to 59.
+    horodial::test::FileSizeLimit limit(45);
+    auto n = plans.create(plan(QStringLiteral("B")));
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error().code, StoreError::DiskFull);
+    EXPECT_EQ(plans.readCount().value(), 1);
+}
