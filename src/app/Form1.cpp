@@ -10,6 +10,7 @@
 #include "history/TipsFrame.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/DialupService.h"
 #include "platform/Locale.h"
 #include "platform/ScreenInfo.h"
@@ -45,11 +46,7 @@ QColor fromBgr(quint32 bgr) {
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-QFont fixedFont(double points) {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(points);
-    return f;
-}
+QFont fixedFont(double points) { return fixedPitchFont(points); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);

@@ -1,5 +1,7 @@
 #include "plans/Form2.h"
 
+#include "platform/Fonts.h"
+
 #include "app/AppContext.h"
 #include "app/Product.h"
 #include "plans/PlanRules.h"
@@ -85,9 +87,7 @@ void Form2::buildControls() {
 
     List1 = named(new QListWidget(this), "List1");
     List1->setGeometry(12, 58, 308, 190);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(9.75);
-    List1->setFont(fixed);
+    List1->setFont(fixedPitchFont(9.75));
     QPalette listColours = List1->palette();
     listColours.setColor(QPalette::Base, QColor(128, 128, 128));
     listColours.setColor(QPalette::Text, Qt::white);
