@@ -4,6 +4,7 @@
 #include "FakeDialup.h"
 #include "FakeScreen.h"
 #include "FakeTray.h"
+#include "TestRecords.h"
 #include "TestEnvironment.h"
 #include "app/AppContext.h"
 #include "app/Form1.h"
@@ -67,16 +68,7 @@ struct Harness {
     }
 
     void addConnection(int h, int m, int s, int day, int month, int year, int plan, int tarif) {
-        TarcomRec r;
-        r.heure = static_cast<quint8>(h);
-        r.minute = static_cast<quint8>(m);
-        r.seconde = static_cast<quint8>(s);
-        r.jour = static_cast<quint8>(day);
-        r.mois = static_cast<quint8>(month);
-        r.annee = static_cast<qint16>(year);
-        r.fai = static_cast<quint8>(plan);
-        r.tarif = static_cast<quint8>(tarif);
-        QVERIFY(LogFile(dir.path()).append(r).ok());
+        QVERIFY(LogFile(dir.path()).append(connection(h, m, s, day, month, year, plan, tarif)).ok());
     }
 
     Form1& load() {

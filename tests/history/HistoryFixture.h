@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestRecords.h"
+
 #include "history/HistoryBuilder.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
@@ -29,15 +31,7 @@ struct HistoryFixture {
 
     int add(int h, int m, int s, int day, int month, int year, int plan, int tarif,
             bool deleted = false) {
-        TarcomRec r;
-        r.heure = static_cast<quint8>(h);
-        r.minute = static_cast<quint8>(m);
-        r.seconde = static_cast<quint8>(s);
-        r.jour = static_cast<quint8>(day);
-        r.mois = static_cast<quint8>(month);
-        r.annee = static_cast<qint16>(year);
-        r.fai = static_cast<quint8>(plan);
-        r.tarif = static_cast<quint8>(tarif);
+        TarcomRec r = connection(h, m, s, day, month, year, plan, tarif);
         r.supprime = deleted ? 1 : 0;
         log.records.push_back(r);
         log.count = static_cast<int>(log.records.size());

@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include "TestRecords.h"
+
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
@@ -10,16 +12,7 @@ namespace horodial::test {
 namespace {
 
 void add(LogFile& log, int h, int m, int s, int day, int month, int year, int plan, int tarif) {
-    TarcomRec r;
-    r.heure = static_cast<quint8>(h);
-    r.minute = static_cast<quint8>(m);
-    r.seconde = static_cast<quint8>(s);
-    r.jour = static_cast<quint8>(day);
-    r.mois = static_cast<quint8>(month);
-    r.annee = static_cast<qint16>(year);
-    r.fai = static_cast<quint8>(plan);
-    r.tarif = static_cast<quint8>(tarif);
-    if (!log.append(r).ok()) {
+    if (!log.append(connection(h, m, s, day, month, year, plan, tarif)).ok()) {
         throw std::runtime_error("append");
     }
 }

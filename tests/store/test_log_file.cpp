@@ -1,28 +1,14 @@
+#include "TestRecords.h"
 #include "TestEnvironment.h"
 #include "store/LogFile.h"
 
 #include <gtest/gtest.h>
 
 using namespace horodial;
+using horodial::test::connection;
 using horodial::test::hex;
 using horodial::test::TempDataDir;
 
-namespace {
-
-TarcomRec connection(int h, int m, int s, int day, int month, int year, int plan, int tarif) {
-    TarcomRec r;
-    r.heure = static_cast<quint8>(h);
-    r.minute = static_cast<quint8>(m);
-    r.seconde = static_cast<quint8>(s);
-    r.jour = static_cast<quint8>(day);
-    r.mois = static_cast<quint8>(month);
-    r.annee = static_cast<qint16>(year);
-    r.fai = static_cast<quint8>(plan);
-    r.tarif = static_cast<quint8>(tarif);
-    return r;
-}
-
-} // namespace
 
 TEST(LogFile, FirstAppendWritesTheCountThenRecordOne) {
     TempDataDir dir;
