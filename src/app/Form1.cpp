@@ -5,6 +5,7 @@
 #include "history/Calendar.h"
 #include "history/DateRangeFrame.h"
 #include "history/HistoryBuilder.h"
+#include "history/HistoryListModel.h"
 #include "history/ScreenLayout.h"
 #include "history/PlanLines.h"
 #include "history/TipsFrame.h"
@@ -27,6 +28,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,7 +41,6 @@ namespace horodial {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;     // record or plan number
-constexpr int kYearRole = Qt::UserRole + 1; // four-digit year of a history line
 
 QColor fromBgr(quint32 bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -213,9 +214,14 @@ void Form1::buildControls() {
         place(h, 420, 4100, 10000, 280);
     }
 
-    List2 = new QListWidget(canvas);
+    List2 = new QListView(canvas);
     List2->setObjectName(QStringLiteral("List2"));
+    m_list2Model = new HistoryListModel(List2);
+    List2->setModel(m_list2Model);
+    List2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List2->setFont(fixedFont(16));
+    // Every line has the same height: the view need not measure each one.
+    List2->setUniformItemSizes(true);
     place(List2, 420, 4410, 10500, 6150);
     List3 = new QListWidget(canvas);
     List3->setObjectName(QStringLiteral("List3"));
@@ -464,7 +470,7 @@ void Form1::applyTodayLabels() {
 void Form1::chartar() {
     ++m_chartarRuns;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    List2->clear();
+    m_list2Model->clear();
     m_list1.clear();
 
     auto log = LogFile(m_ctx.apppath).readAll();
@@ -494,12 +500,7 @@ void Form1::chartar() {
     QCoreApplication::processEvents();
     const HistoryResult r = buildHistory(in);
 
-    List2->clear();
-    for (const HistoryLine& line : r.list2) {
-        auto* item = new QListWidgetItem(line.text, List2);
-        item->setData(kDataRole, line.data);
-        item->setData(kYearRole, line.year);
-    }
+    m_list2Model->setLines(r.list2);
     List3->clear();
     for (const ListLine& line : r.list3) {
         auto* item = new QListWidgetItem(line.text, List3);
@@ -537,20 +538,7 @@ void Form1::affiinv_Click() {
         return;
     }
     affiinv->setChecked(next == 1);
-    std::vector<HistoryLine> lines;
-    lines.reserve(static_cast<std::size_t>(List2->count()));
-    for (int i = 0; i < List2->count(); ++i) {
-        const QListWidgetItem* item = List2->item(i);
-        lines.push_back(HistoryLine{item->text(), item->data(kDataRole).toInt(),
-                                    item->data(kYearRole).toInt()});
-    }
-    const std::vector<HistoryLine> sorted = afficon(lines, next);
-    List2->clear();
-    for (const HistoryLine& line : sorted) {
-        auto* item = new QListWidgetItem(line.text, List2);
-        item->setData(kDataRole, line.data);
-        item->setData(kYearRole, line.year);
-    }
+    m_list2Model->setLines(afficon(m_list2Model->lines(), next));
 }
 
 void Form1::Combo3_Click() {

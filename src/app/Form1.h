@@ -15,12 +15,14 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QMenu;
 
 namespace horodial {
 
 class DateRangeFrame;
+class HistoryListModel;
 class TipsFrame;
 
 // The main window: the plan lines with their bars, the history list and totals
@@ -149,7 +151,8 @@ private:
     QLabel* Label22 = nullptr;
 
     // History view.
-    QListWidget* List2 = nullptr;
+    QListView* List2 = nullptr;
+    HistoryListModel* m_list2Model = nullptr;
     QListWidget* List3 = nullptr;
     QLabel* Label40 = nullptr;
     QLabel* Label39 = nullptr;

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -82,19 +83,23 @@ struct Harness {
         return form->findChild<T*>(QString::fromLatin1(name));
     }
     QAction* action(const char* name) { return find<QAction>(name); }
+    // The lines of a list (a list widget or a list view), and their item data.
+    QAbstractItemModel* model(const char* list) {
+        return find<QAbstractItemView>(list)->model();
+    }
     QStringList lines(const char* list) {
         QStringList out;
-        auto* w = find<QListWidget>(list);
-        for (int i = 0; i < w->count(); ++i) {
-            out << w->item(i)->text();
+        QAbstractItemModel* m = model(list);
+        for (int i = 0; i < m->rowCount(); ++i) {
+            out << m->index(i, 0).data().toString();
         }
         return out;
     }
     QList<int> data(const char* list) {
         QList<int> out;
-        auto* w = find<QListWidget>(list);
-        for (int i = 0; i < w->count(); ++i) {
-            out << w->item(i)->data(Qt::UserRole).toInt();
+        QAbstractItemModel* m = model(list);
+        for (int i = 0; i < m->rowCount(); ++i) {
+            out << m->index(i, 0).data(Qt::UserRole).toInt();
         }
         return out;
     }
@@ -239,7 +244,7 @@ private slots:
         QCOMPARE(f.etatfen(), Qt::WindowStates(Qt::WindowNoState));
         QCOMPARE(f.size(), QSize(647, 507));
         QVERIFY(h.find<QLabel>("Label40")->isVisibleTo(&f));
-        QCOMPARE(h.find<QListWidget>("List2")->font().pointSize(), 10);
+        QCOMPARE(h.find<QAbstractItemView>("List2")->font().pointSize(), 10);
         QCOMPARE(f.chartarRuns(), runs + 1);
         h.action("ptit")->trigger(); // again: nothing changes
         QCOMPARE(f.chartarRuns(), runs + 1);
