@@ -838,87 +838,81 @@ const char* kConfirm = "Confirmer la fermeture de Horodial ? \r(vos connexions n
                        "prises en compte pour cette session).";
 } // namespace
 
+bool Form1::confirmUnrecorded() {
+    return m_nonenreg != 1 ||
+           m_ctx.dialogs->askYesNo(QString::fromUtf8(kUnrecorded),
+                                   QStringLiteral("Connexion non enregistrée"));
+}
+
+bool Form1::confirmRunning(const char* question) {
+    return !connectionUp() ||
+           m_ctx.dialogs->askYesNo(QString::fromUtf8(question),
+                                   QStringLiteral("Connexion non enregistrée"));
+}
+
+bool Form1::confirmClosing() {
+    return m_ctx.dialogs->askYesNo(QString::fromUtf8(kConfirm),
+                                   QStringLiteral("Confirmation fermeture"));
+}
+
+void Form1::endProgram() {
+    if (m_ctx.tray != nullptr) {
+        m_ctx.tray->remove();
+    }
+    QCoreApplication::processEvents();
+    if (m_ctx.quit) {
+        m_ctx.quit();
+    }
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
     if (m_ctx.versfai == 1) {
         event->accept();
         return;
     }
-    const QString unrecordedTitle = QStringLiteral("Connexion non enregistrée");
-    if (m_nonenreg == 1 &&
-        !m_ctx.dialogs->askYesNo(QString::fromUtf8(kUnrecorded), unrecordedTitle)) {
+    if (!confirmUnrecorded() || !confirmRunning(kRunningAuto)) {
         event->ignore();
         return;
     }
-    if (connectionUp() &&
-        !m_ctx.dialogs->askYesNo(QString::fromUtf8(kRunningAuto), unrecordedTitle)) {
+    // When the desktop session ends, the program closes without the confirmation.
+    if (!m_sessionEnding && !qApp->isSavingSession() && !confirmClosing()) {
         event->ignore();
-        return;
-    }
-    if (!m_sessionEnding && !(qApp->isSavingSession())) {
-        if (!m_ctx.dialogs->askYesNo(QString::fromUtf8(kConfirm),
-                                     QStringLiteral("Confirmation fermeture"))) {
-            event->ignore();
-            // Back to the tray; the window is hidden here since a state change
-            // seen while closing may not hide it.
-            setWindowState(windowState() | Qt::WindowMinimized);
-            if (m_ctx.tray != nullptr && m_ctx.tray->available()) {
-                hideToTray();
-            }
-            return;
+        // Back to the tray; the window is hidden here since a state change
+        // seen while closing may not hide it.
+        setWindowState(windowState() | Qt::WindowMinimized);
+        if (m_ctx.tray != nullptr && m_ctx.tray->available()) {
+            hideToTray();
         }
+        return;
     }
-    if (m_ctx.tray != nullptr) {
-        m_ctx.tray->remove();
-    }
-    QCoreApplication::processEvents();
     event->accept();
-    if (m_ctx.quit) {
-        m_ctx.quit();
-    }
+    endProgram();
 }
 
 void Form1::qui_Click() {
-    const QString unrecordedTitle = QStringLiteral("Connexion non enregistrée");
-    if (m_nonenreg == 1 &&
-        !m_ctx.dialogs->askYesNo(QString::fromUtf8(kUnrecorded), unrecordedTitle)) {
+    if (!confirmUnrecorded()) {
         setVisible(true);
         return;
     }
-    if (connectionUp() &&
-        !m_ctx.dialogs->askYesNo(QString::fromUtf8(kRunningAuto), unrecordedTitle)) {
+    if (!confirmRunning(kRunningAuto)) {
         return;
     }
-    if (m_ctx.tray != nullptr) {
-        m_ctx.tray->remove();
-    }
-    QCoreApplication::processEvents();
-    if (m_ctx.quit) {
-        m_ctx.quit();
-    }
+    endProgram();
 }
 
 void Form1::mnuquit_Click() {
-    const QString unrecordedTitle = QStringLiteral("Connexion non enregistrée");
-    if (m_nonenreg == 1 &&
-        !m_ctx.dialogs->askYesNo(QString::fromUtf8(kUnrecorded), unrecordedTitle)) {
+    if (!confirmUnrecorded()) {
         setWindowState(Qt::WindowMaximized);
         return;
     }
-    if (connectionUp() && !m_ctx.dialogs->askYesNo(QString::fromUtf8(kRunning), unrecordedTitle)) {
+    if (!confirmRunning(kRunning)) {
         return;
     }
-    if (!m_ctx.dialogs->askYesNo(QString::fromUtf8(kConfirm),
-                                 QStringLiteral("Confirmation fermeture"))) {
+    if (!confirmClosing()) {
         setWindowState(windowState() | Qt::WindowMinimized);
         return;
     }
-    if (m_ctx.tray != nullptr) {
-        m_ctx.tray->remove();
-    }
-    QCoreApplication::processEvents();
-    if (m_ctx.quit) {
-        m_ctx.quit();
-    }
+    endProgram();
 }
 
 void Form1::nvfai_Click() {

@@ -115,6 +115,12 @@ private:
     void applyTodayLabels();
     void setDateFilter(int index);
     bool connectionUp();
+    // The closing questions; each answers true when the closing may go on.
+    bool confirmUnrecorded();
+    bool confirmRunning(const char* question);
+    bool confirmClosing();
+    // Removes the tray icon and ends the program.
+    void endProgram();
     void applyLayout(int layout);
 
     AppContext& m_ctx;
