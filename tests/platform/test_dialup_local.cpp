@@ -437,18 +437,18 @@ TEST(DialupFactory, ForcedBackEndsAndBadValues) {
         {QStringLiteral("ppp"), QStringLiteral("ppp")},
         {QStringLiteral("sim:/tmp/modem.txt"), QStringLiteral("sim")},
     };
-    for (const auto& [spec, backend] : good) {
+    for (const auto& [choice, backend] : good) {
         QString error;
-        const auto service = createDialupService(spec, &error);
-        ASSERT_NE(service, nullptr) << qPrintable(spec);
+        const auto service = createDialupService(choice, &error);
+        ASSERT_NE(service, nullptr) << qPrintable(choice);
         EXPECT_EQ(service->backendName(), backend);
         EXPECT_TRUE(error.isEmpty());
     }
-    for (const QString& spec : {QStringLiteral("sim:"), QStringLiteral("NM"),
+    for (const QString& choice : {QStringLiteral("sim:"), QStringLiteral("NM"),
                                 QStringLiteral("modem"), QStringLiteral(" ppp")}) {
         QString error;
-        EXPECT_EQ(createDialupService(spec, &error), nullptr) << qPrintable(spec);
-        EXPECT_TRUE(error.contains(spec)) << qPrintable(error);
+        EXPECT_EQ(createDialupService(choice, &error), nullptr) << qPrintable(choice);
+        EXPECT_TRUE(error.contains(choice)) << qPrintable(error);
     }
 }
 

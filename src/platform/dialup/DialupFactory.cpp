@@ -23,26 +23,26 @@ bool networkManagerRunning() {
            reply.arguments().first().toBool();
 }
 
-std::unique_ptr<DialupService> createDialupService(const QString& spec, QString* error) {
-    if (spec.isEmpty()) {
+std::unique_ptr<DialupService> createDialupService(const QString& choice, QString* error) {
+    if (choice.isEmpty()) {
         if (networkManagerRunning()) {
             return std::make_unique<NetworkManagerDialup>(QDBusConnection::systemBus());
         }
         return std::make_unique<PppDialup>();
     }
-    if (spec == QLatin1String("nm")) {
+    if (choice == QLatin1String("nm")) {
         return std::make_unique<NetworkManagerDialup>(QDBusConnection::systemBus());
     }
-    if (spec == QLatin1String("ppp")) {
+    if (choice == QLatin1String("ppp")) {
         return std::make_unique<PppDialup>();
     }
-    if (spec.startsWith(QLatin1String("sim:")) && spec.size() > 4) {
-        return std::make_unique<SimulatedDialup>(spec.mid(4));
+    if (choice.startsWith(QLatin1String("sim:")) && choice.size() > 4) {
+        return std::make_unique<SimulatedDialup>(choice.mid(4));
     }
     if (error != nullptr) {
         *error = QStringLiteral("Valeur de --dialup inconnue : « %1 » (attendu : nm, ppp ou "
                                 "sim:FICHIER)")
-                     .arg(spec);
+                     .arg(choice);
     }
     return nullptr;
 }

@@ -45,7 +45,7 @@ void printDialupStatus(DialupService& service, QTextStream& out) {
 }
 
 int dialupStatusMain(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    QString spec;
+    QString choice;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--dialup")) {
@@ -54,13 +54,13 @@ int dialupStatusMain(const QStringList& arguments, QTextStream& out, QTextStream
                 err.flush();
                 return 2;
             }
-            spec = arguments.at(++i);
+            choice = arguments.at(++i);
         } else if (argument.startsWith(QLatin1String("--dialup="))) {
-            spec = argument.mid(9);
+            choice = argument.mid(9);
         }
     }
     QString error;
-    std::unique_ptr<DialupService> service = createDialupService(spec, &error);
+    std::unique_ptr<DialupService> service = createDialupService(choice, &error);
     if (!service) {
         err << error << '\n';
         err.flush();
