@@ -4,20 +4,20 @@
 #include "FakeDialup.h"
 #include "FakeScreen.h"
 #include "FakeTray.h"
-#include "TestRecords.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "app/AppContext.h"
 #include "app/Form1.h"
 #include "history/DateRangeFrame.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -59,17 +59,14 @@ struct Harness {
 
     int addPlan(const QString& name, int tarif = 1, int heures = 20, bool active = true,
                 int resetDay = 1) {
-        PlanFiles::PlanInput in;
-        in.name = name;
-        in.tarif = tarif;
-        in.heures = heures;
-        in.active = active;
-        in.resetDay = resetDay;
-        return PlanFiles(dir.path()).create(in).value();
+        return PlanFiles(dir.path())
+            .create(planInput(name, tarif, heures, active, resetDay))
+            .value();
     }
 
     void addConnection(int h, int m, int s, int day, int month, int year, int plan, int tarif) {
-        QVERIFY(LogFile(dir.path()).append(connection(h, m, s, day, month, year, plan, tarif)).ok());
+        QVERIFY(
+            LogFile(dir.path()).append(connection(h, m, s, day, month, year, plan, tarif)).ok());
     }
 
     Form1& load() {
@@ -78,15 +75,12 @@ struct Harness {
         return *form;
     }
 
-    template <class T>
-    T* find(const char* name) {
+    template <class T> T* find(const char* name) {
         return form->findChild<T*>(QString::fromLatin1(name));
     }
     QAction* action(const char* name) { return find<QAction>(name); }
     // The lines of a list (a list widget or a list view), and their item data.
-    QAbstractItemModel* model(const char* list) {
-        return find<QAbstractItemView>(list)->model();
-    }
+    QAbstractItemModel* model(const char* list) { return find<QAbstractItemView>(list)->model(); }
     QStringList lines(const char* list) {
         QStringList out;
         QAbstractItemModel* m = model(list);
@@ -113,7 +107,7 @@ struct Harness {
 class TestForm1 : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void firstRunOpensThePlanWindow() {
         Harness h;
         h.load();
@@ -136,8 +130,8 @@ private slots:
         h.addPlan(QStringLiteral("Gamma"), 1, 30, true, 15);
         h.addPlan(QStringLiteral("Delta"));
         PlanFiles plans(h.dir.path());
-        QVERIFY(!plans.remove(1, false, {}));      // deleted: in no list
-        QVERIFY(!plans.writeDefault(4));           // the third listed plan
+        QVERIFY(!plans.remove(1, false, {})); // deleted: in no list
+        QVERIFY(!plans.writeDefault(4));      // the third listed plan
         Form1& f = h.load();
 
         auto* combo3 = h.find<QComboBox>("Combo3");
@@ -164,8 +158,8 @@ private slots:
         QCOMPARE(f.dateMode(), 0);
         QCOMPARE(h.find<QComboBox>("Combo4")->currentText(), QStringLiteral("Mois actuel"));
         QCOMPARE(h.find<QLabel>("Label13")->text(), QString::fromUtf8("Dernière : "));
-        QCOMPARE(f.todayLabels(), (QStringList{QStringLiteral("10"), QStringLiteral("03"),
-                                               QStringLiteral("2002")}));
+        QCOMPARE(f.todayLabels(),
+                 (QStringList{QStringLiteral("10"), QStringLiteral("03"), QStringLiteral("2002")}));
         QCOMPARE(h.find<QLabel>("Label18")->text(), QStringLiteral(" Mars reste 21 jours sur 31"));
         // A fresh start ends hidden in the tray.
         QVERIFY(!f.isVisible());
@@ -191,8 +185,8 @@ private slots:
         Harness h;
         h.addPlan(QStringLiteral("A"), 1, 20, true, 9);
         h.addPlan(QStringLiteral("B"), 1, 20, true, 9);
-        h.dir.write(QStringLiteral("fai2.don"), QByteArray(9, '\0') + hex("0000 0000 000000000000") +
-                                                    hex("0200 0900"));
+        h.dir.write(QStringLiteral("fai2.don"),
+                    QByteArray(9, '\0') + hex("0000 0000 000000000000") + hex("0200 0900"));
         Form1& f = h.load();
         QCOMPARE(h.dir.read(QStringLiteral("fai2.don")).mid(9, 4), hex("0200 0100"));
         QCOMPARE(f.activePlans().resetDay(1), 1);
@@ -478,8 +472,8 @@ private slots:
         h.clock.set(QDate(2002, 3, 5), QTime(8, 0));
         h.addPlan(QStringLiteral("A"));
         Form1& f = h.load();
-        QCOMPARE(f.todayLabels(), (QStringList{QStringLiteral("05"), QStringLiteral("03"),
-                                               QStringLiteral("2002")}));
+        QCOMPARE(f.todayLabels(),
+                 (QStringList{QStringLiteral("05"), QStringLiteral("03"), QStringLiteral("2002")}));
     }
 
     void reloadShowsTheWindow() {

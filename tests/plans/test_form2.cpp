@@ -1,5 +1,6 @@
 #include "FakeDialogs.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "app/AppContext.h"
 #include "plans/Form2.h"
 #include "store/PlanFiles.h"
@@ -28,14 +29,7 @@ namespace {
 
 PlanFiles::PlanInput planInput(const QString& name, bool active = true, int tarif = 1,
                                int heures = 20) {
-    PlanFiles::PlanInput in;
-    in.name = name;
-    in.tarif = tarif;
-    in.heures = heures;
-    in.active = active;
-    in.resetDay = 1;
-    in.arrondi = true;
-    return in;
+    return horodial::test::planInput(name, tarif, heures, active);
 }
 
 // A plan window over a temporary data folder, with the fake message boxes.

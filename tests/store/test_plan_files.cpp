@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "store/PlanFiles.h"
 
 #include <gtest/gtest.h>
@@ -7,26 +8,12 @@ using namespace horodial;
 using horodial::test::hex;
 using horodial::test::TempDataDir;
 
-namespace {
-
-PlanFiles::PlanInput plan(const QString& name, int tarif = 1, int heures = 20, bool active = true,
-                          int resetDay = 1) {
-    PlanFiles::PlanInput in;
-    in.name = name;
-    in.tarif = tarif;
-    in.heures = heures;
-    in.active = active;
-    in.resetDay = resetDay;
-    in.arrondi = true;
-    return in;
-}
-
-} // namespace
+using horodial::test::planInput;
 
 TEST(PlanFiles, FirstPlanWritesEveryFileAndBecomesTheDefault) {
     TempDataDir dir;
     PlanFiles plans(dir.path());
-    auto n = plans.create(plan(QStringLiteral("Orange"), 1, 20, true, 15));
+    auto n = plans.create(planInput(QStringLiteral("Orange"), 1, 20, true, 15));
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(n.value(), 1);
 
@@ -49,7 +36,7 @@ TEST(PlanFiles, DeletedPlansKeepTheirRecordsAndNumbers) {
     TempDataDir dir;
     PlanFiles plans(dir.path());
     for (const char* name : {"A", "B", "C"}) {
-        ASSERT_TRUE(plans.create(plan(QString::fromLatin1(name))).ok());
+        ASSERT_TRUE(plans.create(planInput(QString::fromLatin1(name))).ok());
     }
     const QByteArray faiBefore = dir.read(PlanFiles::faiName());
     ASSERT_FALSE(plans.remove(2, false, {1, 2, 3}));
@@ -57,7 +44,7 @@ TEST(PlanFiles, DeletedPlansKeepTheirRecordsAndNumbers) {
     EXPECT_EQ(dir.read(PlanFiles::fai3Name()).mid(31, 4), hex("0000803F"));
     EXPECT_EQ(plans.readCount().value(), 3);
     EXPECT_EQ(plans.readPlan(2).value().name(), QStringLiteral("B"));
-    EXPECT_EQ(plans.create(plan(QStringLiteral("D"))).value(), 4);
+    EXPECT_EQ(plans.create(planInput(QStringLiteral("D"))).value(), 4);
 
     auto live = plans.listLive().value();
     ASSERT_EQ(live.size(), 3u);
@@ -74,7 +61,7 @@ TEST(PlanFiles, DeletingTheDefaultPlan) {
         TempDataDir dir;
         PlanFiles plans(dir.path());
         for (int i = 0; i < c.listed.size(); ++i) {
-            ASSERT_TRUE(plans.create(plan(QStringLiteral("P%1").arg(i + 1))).ok());
+            ASSERT_TRUE(plans.create(planInput(QStringLiteral("P%1").arg(i + 1))).ok());
         }
         ASSERT_FALSE(plans.remove(1, true, c.listed));
         EXPECT_EQ(plans.readDefault().value(), c.newDefault) << c.listed.size();
@@ -84,7 +71,7 @@ TEST(PlanFiles, DeletingTheDefaultPlan) {
 TEST(PlanFiles, NamesAreCutOrPaddedAndOtherClassesHaveNoHours) {
     TempDataDir dir;
     PlanFiles plans(dir.path());
-    ASSERT_TRUE(plans.create(plan(QStringLiteral("Un nom bien trop long"), 4, 30, true)).ok());
+    ASSERT_TRUE(plans.create(planInput(QStringLiteral("Un nom bien trop long"), 4, 30, true)).ok());
     const FaiRec r = plans.readPlan(1).value();
     EXPECT_EQ(r.nom, QStringLiteral("Un nom bien tro"));
     EXPECT_EQ(r.tarif, 4);
@@ -95,11 +82,11 @@ TEST(PlanFiles, NamesAreCutOrPaddedAndOtherClassesHaveNoHours) {
 TEST(PlanFiles, UpdateKeepsLibreAndNumber) {
     TempDataDir dir;
     PlanFiles plans(dir.path());
-    ASSERT_TRUE(plans.create(plan(QStringLiteral("A"))).ok());
+    ASSERT_TRUE(plans.create(planInput(QStringLiteral("A"))).ok());
     QByteArray fai3 = dir.read(PlanFiles::fai3Name());
     fai3[16 + 6 - 1] = 0x42; // first libre byte of plan 1
     dir.write(PlanFiles::fai3Name(), fai3);
-    PlanFiles::PlanInput in = plan(QStringLiteral("Nouveau"), 1, 50, false, 20);
+    PlanFiles::PlanInput in = planInput(QStringLiteral("Nouveau"), 1, 50, false, 20);
     in.arrondi = false;
     in.ajout35 = true;
     ASSERT_FALSE(plans.update(1, in));
@@ -120,11 +107,11 @@ TEST(PlanFiles, RepairWritesResetDayOneForLivePlansOnly) {
     TempDataDir dir;
     PlanFiles plans(dir.path());
     for (const char* name : {"A", "B", "C"}) {
-        ASSERT_TRUE(plans.create(plan(QString::fromLatin1(name), 1, 20, true, 9)).ok());
+        ASSERT_TRUE(plans.create(planInput(QString::fromLatin1(name), 1, 20, true, 9)).ok());
     }
     ASSERT_FALSE(plans.remove(3, false, {1, 2, 3}));
-    dir.write(PlanFiles::fai2Name(), QByteArray(9, '\0') + hex("0000 0000 000000000000") +
-                                         hex("0200 0900 000000000000"));
+    dir.write(PlanFiles::fai2Name(),
+              QByteArray(9, '\0') + hex("0000 0000 000000000000") + hex("0200 0900 000000000000"));
     ASSERT_FALSE(plans.repairResetDays());
     EXPECT_EQ(plans.readResetDay(1).value(), StoredValue::integer(1));
     EXPECT_EQ(plans.readResetDay(2).value(), StoredValue::integer(9));
@@ -135,7 +122,7 @@ TEST(PlanFiles, ActiveLinesAreTheFirstSixLiveActivePlans) {
     TempDataDir dir;
     PlanFiles plans(dir.path());
     for (int i = 1; i <= 9; ++i) {
-        ASSERT_TRUE(plans.create(plan(QStringLiteral("P%1").arg(i), 1, 10, i != 2)).ok());
+        ASSERT_TRUE(plans.create(planInput(QStringLiteral("P%1").arg(i), 1, 10, i != 2)).ok());
     }
     ASSERT_FALSE(plans.remove(3, false, {}));
     auto lines = plans.activeLines().value();
@@ -151,7 +138,7 @@ TEST(PlanFiles, The256thPlanIsRefused) {
     TempDataDir dir;
     dir.write(PlanFiles::faiName(), hex("FF00"));
     PlanFiles plans(dir.path());
-    auto n = plans.create(plan(QStringLiteral("X")));
+    auto n = plans.create(planInput(QStringLiteral("X")));
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().code, StoreError::Overflow);
     EXPECT_EQ(dir.read(PlanFiles::faiName()), hex("FF00"));
@@ -193,10 +180,10 @@ TEST(PlanFiles, DamagedFilesReadWithinBounds) {
 TEST(PlanFiles, CreateThatCannotWriteLeavesNoPlanCounted) {
     TempDataDir dir;
     PlanFiles plans(dir.path());
-    ASSERT_TRUE(plans.create(plan(QStringLiteral("A"))).ok());
+    ASSERT_TRUE(plans.create(planInput(QStringLiteral("A"))).ok());
     // fai.don is 39 bytes; plan 2 would take it to 59.
     horodial::test::FileSizeLimit limit(45);
-    auto n = plans.create(plan(QStringLiteral("B")));
+    auto n = plans.create(planInput(QStringLiteral("B")));
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().code, StoreError::DiskFull);
     EXPECT_EQ(plans.readCount().value(), 1);
