@@ -36,7 +36,7 @@ void put(const QString& name, const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QList<QByteArray> parts = input.split('\x1e');
-    const QString names[] = {LogFile::fileName(), PlanFiles::faiName(), PlanFiles::fai2Name(),
+    const QString names[] = {LogFile::fileName(),   PlanFiles::faiName(),  PlanFiles::fai2Name(),
                              PlanFiles::fai3Name(), AssocFile::fileName(), StateFile::fileName()};
     for (int i = 0; i < 6; ++i) {
         put(names[i], i < parts.size() ? parts[i] : QByteArray());

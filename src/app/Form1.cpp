@@ -6,13 +6,13 @@
 #include "history/DateRangeFrame.h"
 #include "history/HistoryBuilder.h"
 #include "history/HistoryListModel.h"
-#include "history/ScreenLayout.h"
 #include "history/PlanLines.h"
+#include "history/ScreenLayout.h"
 #include "history/TipsFrame.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Fonts.h"
 #include "platform/DialupService.h"
+#include "platform/Fonts.h"
 #include "platform/Locale.h"
 #include "platform/ScreenInfo.h"
 #include "platform/Tray.h"
@@ -40,14 +40,16 @@ namespace horodial {
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;     // record or plan number
+constexpr int kDataRole = Qt::UserRole; // record or plan number
 
 QColor fromBgr(quint32 bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-QFont fixedFont(double points) { return fixedPitchFont(points); }
+QFont fixedFont(double points) {
+    return fixedPitchFont(points);
+}
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
@@ -78,9 +80,15 @@ void Form1::place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
 }
 
-void Form1::setTwipsLeft(QWidget* w, int left) { w->move(px(left), w->y()); }
-void Form1::setTwipsTop(QWidget* w, int top) { w->move(w->x(), px(top)); }
-void Form1::setTwipsWidth(QWidget* w, int width) { w->resize(std::max(0, px(width)), w->height()); }
+void Form1::setTwipsLeft(QWidget* w, int left) {
+    w->move(px(left), w->y());
+}
+void Form1::setTwipsTop(QWidget* w, int top) {
+    w->move(w->x(), px(top));
+}
+void Form1::setTwipsWidth(QWidget* w, int width) {
+    w->resize(std::max(0, px(width)), w->height());
+}
 void Form1::setTwipsHeight(QWidget* w, int height) {
     w->resize(w->width(), std::max(0, px(height)));
 }
@@ -144,9 +152,9 @@ void Form1::buildControls() {
         place(line.Label17, 8540, top, 0, 300);
         place(line.Label69, 8000, top, 400, 300);
         setBackground(line.Label17, colour::kPurple);
-        for (QWidget* w : {static_cast<QWidget*>(line.Label9), static_cast<QWidget*>(line.Label16),
-                           static_cast<QWidget*>(line.Label17),
-                           static_cast<QWidget*>(line.Label69)}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(line.Label9), static_cast<QWidget*>(line.Label16),
+              static_cast<QWidget*>(line.Label17), static_cast<QWidget*>(line.Label69)}) {
             w->setVisible(false);
         }
     }
@@ -177,8 +185,12 @@ void Form1::buildControls() {
     auto* a = makeLabel(Frame6, "LabelA", QString::fromUtf8("à :"));
     Label22 = makeLabel(Frame6, "Label22");
     int left = 60;
-    for (auto [w, width] : {std::pair<QLabel*, int>{Label13, 900}, {Label23, 1500}, {de, 450},
-                            {Label21, 1100}, {a, 350}, {Label22, 1300}}) {
+    for (auto [w, width] : {std::pair<QLabel*, int>{Label13, 900},
+                            {Label23, 1500},
+                            {de, 450},
+                            {Label21, 1100},
+                            {a, 350},
+                            {Label22, 1300}}) {
         w->setGeometry(px(left), px(40), px(width), px(250));
         left += width;
     }
@@ -365,7 +377,6 @@ void Form1::load() {
     Combo3_Click();
     m_nomaj = false;
     QCoreApplication::processEvents();
-
 
     QCoreApplication::processEvents();
     if (m_ctx.retourfai == 0 && m_ctx.tray != nullptr && m_ctx.tray->available()) {
@@ -584,8 +595,8 @@ void Form1::defidate() {
     const QDate today = m_ctx.clock->today();
     const DayDisplay d = horodial::defidate(today, m_resol, twipsWidth(Label18));
     Label18->setText(d.label18);
-    Label7->setGeometry(Label18->x(), Label18->y(),
-                        px(static_cast<int>(d.label7Width)), Label18->height());
+    Label7->setGeometry(Label18->x(), Label18->y(), px(static_cast<int>(d.label7Width)),
+                        Label18->height());
     Label7->stackUnder(Label18);
     m_label32 = shortDateText(today);
     Label75->setText(longDateText(today));
@@ -681,8 +692,7 @@ void Form1::applyLayout(int layout) {
     }
     // The day bar takes the days-left label's place, then the label follows the plan lines.
     Label7->setGeometry(Label18->x(), Label18->y(), Label18->width(), Label18->height());
-    Label18->setGeometry(first.Label9->x(), Label18->y(), first.Label9->width(),
-                         Label18->height());
+    Label18->setGeometry(first.Label9->x(), Label18->y(), first.Label9->width(), Label18->height());
     Label7->stackUnder(Label18); // the text reads over its bar
     Frame6->move(Frame6->x(), px(20));
 }
@@ -764,9 +774,13 @@ void Form1::showInState(Qt::WindowStates state) {
     }
 }
 
-void Form1::premplan() { setStaysOnTop(this, true); }
+void Form1::premplan() {
+    setStaysOnTop(this, true);
+}
 
-void Form1::normplan() { setStaysOnTop(this, false); }
+void Form1::normplan() {
+    setStaysOnTop(this, false);
+}
 
 void Form1::showFromTray() {
     showInState(m_etatfen);
@@ -804,9 +818,13 @@ void Form1::trayClicked(int code) {
     }
 }
 
-void Form1::mnurestor_Click() { showInState(Qt::WindowMaximized); }
+void Form1::mnurestor_Click() {
+    showInState(Qt::WindowMaximized);
+}
 
-void Form1::mnured_Click() { setWindowState(windowState() | Qt::WindowMinimized); }
+void Form1::mnured_Click() {
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void Form1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
@@ -825,7 +843,9 @@ void Form1::changeEvent(QEvent* event) {
     QCoreApplication::processEvents();
 }
 
-bool Form1::connectionUp() { return m_ctx.dialup != nullptr && m_ctx.dialup->isConnected(); }
+bool Form1::connectionUp() {
+    return m_ctx.dialup != nullptr && m_ctx.dialup->isConnected();
+}
 
 namespace {
 const char* kUnrecorded =
@@ -839,15 +859,13 @@ const char* kConfirm = "Confirmer la fermeture de Horodial ? \r(vos connexions n
 } // namespace
 
 bool Form1::confirmUnrecorded() {
-    return m_nonenreg != 1 ||
-           m_ctx.dialogs->askYesNo(QString::fromUtf8(kUnrecorded),
-                                   QStringLiteral("Connexion non enregistrée"));
+    return m_nonenreg != 1 || m_ctx.dialogs->askYesNo(QString::fromUtf8(kUnrecorded),
+                                                      QStringLiteral("Connexion non enregistrée"));
 }
 
 bool Form1::confirmRunning(const char* question) {
-    return !connectionUp() ||
-           m_ctx.dialogs->askYesNo(QString::fromUtf8(question),
-                                   QStringLiteral("Connexion non enregistrée"));
+    return !connectionUp() || m_ctx.dialogs->askYesNo(QString::fromUtf8(question),
+                                                      QStringLiteral("Connexion non enregistrée"));
 }
 
 bool Form1::confirmClosing() {

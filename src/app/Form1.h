@@ -31,7 +31,7 @@ class TipsFrame;
 class Form1 : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit Form1(AppContext& ctx, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -44,14 +44,14 @@ public:
     void TailleEcran(int taille);
 
     // Menu entries and other handlers, as a click runs them.
-    void nvfai_Click();       // "F.A.I. (Forfait)"
-    void qui_Click();         // "Quitter"
-    void grandi_Click();      // "Normale"
-    void ptit_Click();        // "Plus petite"
-    void affiinv_Click();     // "Affichage inversé"
-    void mnurestor_Click();   // tray menu "Restaurer"
-    void mnured_Click();      // tray menu "Réduire"
-    void mnuquit_Click();     // tray menu "Quitter Horodial"
+    void nvfai_Click();     // "F.A.I. (Forfait)"
+    void qui_Click();       // "Quitter"
+    void grandi_Click();    // "Normale"
+    void ptit_Click();      // "Plus petite"
+    void affiinv_Click();   // "Affichage inversé"
+    void mnurestor_Click(); // tray menu "Restaurer"
+    void mnured_Click();    // tray menu "Réduire"
+    void mnuquit_Click();   // tray menu "Quitter Horodial"
     void Combo3_Click();
     void Combo4_Click();
     void Option3_Click(int index);
@@ -82,11 +82,11 @@ public:
     // The desktop session is ending: the closing confirmation is not asked.
     void sessionEnding() { m_sessionEnding = true; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     struct PlanLine {
         QLabel* Label9 = nullptr;  // name and time left
         QLabel* Label16 = nullptr; // bar of the time left
@@ -173,13 +173,13 @@ private:
     QLineEdit* Text7 = nullptr; // focus holder outside the visible area
 
     // Hidden state.
-    QStringList m_list1;       // minutes left per bar, "minutes#name"
-    int m_label10 = -1;        // plan filter
-    int m_label34 = 0;         // date filter item data
-    int m_option3 = 0;         // date filter mode
-    int m_label76 = 0;         // position of the default plan among the listed plans
-    int m_label77 = 0;         // number of listed plans
-    QString m_label32;         // today's date text at the last defidate
+    QStringList m_list1;                   // minutes left per bar, "minutes#name"
+    int m_label10 = -1;                    // plan filter
+    int m_label34 = 0;                     // date filter item data
+    int m_option3 = 0;                     // date filter mode
+    int m_label76 = 0;                     // position of the default plan among the listed plans
+    int m_label77 = 0;                     // number of listed plans
+    QString m_label32;                     // today's date text at the last defidate
     QString m_label67, m_label6, m_label8; // today's day, month, year
     bool m_nomaj = false;
     int m_resol = 1024;
@@ -188,7 +188,7 @@ private:
     int m_nbfai = 0;
     ActivePlans m_activePlans; // heuresfor, numfor, nomfor, rangfor and tabraz
     int m_nonenreg = 0;
-    int m_redebit = 0; // debit the running connection at the next tick
+    int m_redebit = 0;           // debit the running connection at the next tick
     QLabel* m_heading = nullptr; // column heading of the layout in force
     int m_chartarRuns = 0;
     bool m_sessionEnding = false;

@@ -78,7 +78,9 @@ QString esp4(const NumText& x) {
     return x.text();
 }
 
-QString formatMoney(double v) { return appLocale().toString(v, 'f', 2); }
+QString formatMoney(double v) {
+    return appLocale().toString(v, 'f', 2);
+}
 
 QString formatMoney2(double v) {
     QString s = appLocale().toString(v, 'f', 2);

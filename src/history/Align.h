@@ -6,16 +6,16 @@ namespace horodial {
 
 // The argument of the alignment functions: a number and its text form.
 class NumText {
-public:
-    NumText(int v);           // NOLINT: implicit, numbers are the usual arguments
-    NumText(double v);        // NOLINT
+  public:
+    NumText(int v);               // NOLINT: implicit, numbers are the usual arguments
+    NumText(double v);            // NOLINT
     NumText(const QString& text); // NOLINT: a number written in the French locale
 
     double value() const { return m_value; }
     const QString& text() const { return m_text; }
     bool isNumber() const { return m_isNumber; }
 
-private:
+  private:
     double m_value = 0;
     QString m_text;
     bool m_isNumber = true;

@@ -29,7 +29,9 @@ QString jourda(int jou) {
     return QString::fromLatin1(names[static_cast<std::size_t>(jou - 1)]);
 }
 
-int weekdayNumber(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
+int weekdayNumber(const QDate& date) {
+    return date.dayOfWeek() % 7 + 1;
+}
 
 QString monthName10(int month) {
     static const std::array<const char*, 12> names = {
@@ -38,7 +40,8 @@ QString monthName10(int month) {
     if (month < 1 || month > 12) {
         return QString(10, QLatin1Char(' '));
     }
-    return QString::fromUtf8(names[static_cast<std::size_t>(month - 1)]).leftJustified(10, QLatin1Char(' '));
+    return QString::fromUtf8(names[static_cast<std::size_t>(month - 1)])
+        .leftJustified(10, QLatin1Char(' '));
 }
 
 } // namespace horodial

@@ -203,6 +203,8 @@ void DateRangeFrame::Command5_Click() {
     }
 }
 
-void DateRangeFrame::Command6_Click() { emit closeRequested(); }
+void DateRangeFrame::Command6_Click() {
+    emit closeRequested();
+}
 
 } // namespace horodial

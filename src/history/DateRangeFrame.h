@@ -22,7 +22,7 @@ class Dialogs;
 class DateRangeFrame : public QGroupBox {
     Q_OBJECT
 
-public:
+  public:
     DateRangeFrame(Dialogs& dialogs, int currentYear, QWidget* parent = nullptr);
 
     // Proposes the current month as start and two months later as end.
@@ -53,16 +53,16 @@ public:
     QPushButton* Command5 = nullptr;
     QPushButton* Command6 = nullptr;
 
-signals:
+  signals:
     // "Lancer" accepted the range: the history is to be rebuilt on it.
     void launchRequested();
     // "Fermer": back to the current period.
     void closeRequested();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void sync();
     void showMessages();
     void applyDayCheck(QLineEdit* box, const DayBoxCheck& check);

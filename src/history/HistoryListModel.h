@@ -14,7 +14,7 @@ namespace horodial {
 class HistoryListModel : public QAbstractListModel {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int DataRole = Qt::UserRole;
     static constexpr int YearRole = Qt::UserRole + 1;
 
@@ -27,7 +27,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     std::vector<HistoryLine> m_lines;
 };
 

@@ -9,7 +9,7 @@ namespace horodial {
 class TipsFrame : public QGroupBox {
     Q_OBJECT
 
-public:
+  public:
     explicit TipsFrame(QWidget* parent = nullptr);
     // The tips from the top, the last two on one line (left and right).
     static QStringList tips();

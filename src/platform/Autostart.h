@@ -7,7 +7,7 @@ namespace horodial {
 // Starting the program when the user logs on, and the marker telling whether the
 // user has already set it up.
 class Autostart {
-public:
+  public:
     virtual ~Autostart() = default;
     virtual bool markerSet() const = 0;
     // Registers the program; returns an empty text on success, otherwise the failure.

@@ -7,7 +7,7 @@ namespace horodial {
 // The current date and time. The program asks it instead of the system so that
 // tests can stand at midnight, at a month's end or on 29 February.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
 
@@ -16,7 +16,7 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 

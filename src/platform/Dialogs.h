@@ -6,7 +6,7 @@ namespace horodial {
 
 // Every message box and question of the program goes through this interface.
 class Dialogs {
-public:
+  public:
     enum class Icon { None, Question, Warning, Information, Critical };
     enum class Buttons { Ok, YesNo, YesNoCancel };
     enum class Answer { Ok, Yes, No, Cancel };

@@ -8,15 +8,15 @@ namespace horodial {
 // The system's dial-up service: whether a connection is up, the phonebook entry
 // names, and the entry name of the active connection.
 class DialupService {
-public:
+  public:
     struct Entries {
         int error = 0; // 0 on success, otherwise a stable number shown to the user
         QStringList names;
     };
     struct Active {
-        int error = 0;       // 0 on success
-        bool any = false;    // an active connection exists
-        QString name;        // entry name of the last active connection enumerated
+        int error = 0;    // 0 on success
+        bool any = false; // an active connection exists
+        QString name;     // entry name of the last active connection enumerated
     };
 
     virtual ~DialupService() = default;

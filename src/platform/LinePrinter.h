@@ -6,7 +6,7 @@ namespace horodial {
 
 // A line printer: font, lines of text, bold, colour, pages.
 class LinePrinter {
-public:
+  public:
     virtual ~LinePrinter() = default;
     virtual void setFont(const QString& family, double pointSize) = 0;
     virtual void setBold(bool bold) = 0;

@@ -14,8 +14,12 @@ const QLocale& appLocale() {
     return locale;
 }
 
-QString shortDateText(const QDate& date) { return appLocale().toString(date, QLocale::ShortFormat); }
+QString shortDateText(const QDate& date) {
+    return appLocale().toString(date, QLocale::ShortFormat);
+}
 
-QString longDateText(const QDate& date) { return appLocale().toString(date, QLocale::LongFormat); }
+QString longDateText(const QDate& date) {
+    return appLocale().toString(date, QLocale::LongFormat);
+}
 
 } // namespace horodial

@@ -56,8 +56,9 @@ Dialogs::Answer MessageBoxDialogs::ask(const QString& text, const QString& title
     box.exec();
     const auto* clicked = box.clickedButton();
     if (clicked == nullptr) {
-        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No
-                                                                               : Answer::Cancel;
+        return buttons == Buttons::Ok      ? Answer::Ok
+               : buttons == Buttons::YesNo ? Answer::No
+                                           : Answer::Cancel;
     }
     if (clicked == yes) {
         return Answer::Yes;

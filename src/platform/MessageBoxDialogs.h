@@ -8,7 +8,7 @@ namespace horodial {
 
 // Message boxes shown with QMessageBox, modal over the active window.
 class MessageBoxDialogs final : public Dialogs {
-public:
+  public:
     Answer ask(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
 };
 

@@ -4,7 +4,7 @@ namespace horodial {
 
 // Screen height in twips (1/1440 inch) and twips per pixel.
 class ScreenInfo {
-public:
+  public:
     virtual ~ScreenInfo() = default;
     virtual int heightTwips() const = 0;
     virtual int twipsPerPixel() const = 0;

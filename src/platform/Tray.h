@@ -10,7 +10,7 @@ namespace horodial {
 // The notification-area icon. Clicks arrive as the codes 513 (left button),
 // 515 (left double click) and 517 (right button released).
 class Tray {
-public:
+  public:
     static constexpr int LeftButtonDown = 513;
     static constexpr int LeftDoubleClick = 515;
     static constexpr int RightButtonUp = 517;

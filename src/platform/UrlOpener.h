@@ -5,7 +5,7 @@
 namespace horodial {
 
 class UrlOpener {
-public:
+  public:
     virtual ~UrlOpener() = default;
     virtual bool open(const QString& url) = 0;
 };

@@ -8,14 +8,18 @@
 namespace horodial {
 
 namespace {
-constexpr qint64 recordPos(int i) { return qint64(AssocRec::kSize) * i; }
+constexpr qint64 recordPos(int i) {
+    return qint64(AssocRec::kSize) * i;
+}
 constexpr qint64 kCountPos = 1;
 constexpr qint64 kBlockedPos = 5;
 } // namespace
 
 AssocFile::AssocFile(QString folder) : m_folder(std::move(folder)) {}
 
-QString AssocFile::path() const { return dataFilePath(m_folder, fileName()); }
+QString AssocFile::path() const {
+    return dataFilePath(m_folder, fileName());
+}
 
 AssocRec AssocFile::decode(const ByteView& v, qint64 pos) {
     AssocRec r;

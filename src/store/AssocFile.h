@@ -13,12 +13,12 @@ class ByteView;
 // assoc.don: the number of associations at 1, the blocking of the association
 // question at 5, and 27-byte records (entry name, plan number) at 27 x i.
 class AssocFile {
-public:
+  public:
     static constexpr int kMaxRecords = 32767;
     static QString fileName() { return QStringLiteral("assoc.don"); }
 
     struct Snapshot {
-        int count = 0;           // nbasso (0 for a negative stored value)
+        int count = 0; // nbasso (0 for a negative stored value)
         bool blocked = false;
         std::vector<AssocRec> records; // record i at index i - 1
     };
@@ -47,7 +47,7 @@ public:
     static AssocRec decode(const ByteView& view, qint64 pos);
     static QByteArray encode(const AssocRec& rec);
 
-private:
+  private:
     QString m_folder;
 };
 

@@ -7,7 +7,9 @@ namespace horodial::cp1252 {
 
 // Texts in the data files are single-byte Windows-1252.
 QString decode(const char* data, qsizetype size);
-inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray& bytes) {
+    return decode(bytes.constData(), bytes.size());
+}
 
 // Characters that Windows-1252 cannot hold become '?', one byte for each
 // character (a character outside the Basic Multilingual Plane counts as one).

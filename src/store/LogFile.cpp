@@ -7,19 +7,23 @@
 namespace horodial {
 
 namespace {
-constexpr qint64 recordPos(int n) { return qint64(TarcomRec::kSize) * n; }
+constexpr qint64 recordPos(int n) {
+    return qint64(TarcomRec::kSize) * n;
+}
 } // namespace
 
 LogFile::LogFile(QString folder) : m_folder(std::move(folder)) {}
 
-QString LogFile::path() const { return dataFilePath(m_folder, fileName()); }
+QString LogFile::path() const {
+    return dataFilePath(m_folder, fileName());
+}
 
 TarcomRec LogFile::decode(const ByteView& v, qint64 pos) {
     TarcomRec r;
     if (const uchar* p = v.span(pos, TarcomRec::kSize)) {
         // The whole record is in the block: read it straight from the bytes.
-        const quint32 bits = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 |
-                             quint32(p[3]) << 24;
+        const quint32 bits =
+            quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
         std::memcpy(&r.numero, &bits, sizeof r.numero);
         r.heure = p[4];
         r.minute = p[5];
@@ -217,10 +221,18 @@ StoreError LogFile::markDeleted(int n) {
     return f.sync();
 }
 
-StoreResult<qint16> LogFile::readOrdre() const { return readInt16At(path(), kOrderPos); }
-StoreError LogFile::writeOrdre(qint16 ordre) { return writeInt16At(path(), kOrderPos, ordre); }
-StoreResult<qint16> LogFile::readTailecr() const { return readInt16At(path(), kLayoutPos); }
-StoreError LogFile::writeTailecr(qint16 size) { return writeInt16At(path(), kLayoutPos, size); }
+StoreResult<qint16> LogFile::readOrdre() const {
+    return readInt16At(path(), kOrderPos);
+}
+StoreError LogFile::writeOrdre(qint16 ordre) {
+    return writeInt16At(path(), kOrderPos, ordre);
+}
+StoreResult<qint16> LogFile::readTailecr() const {
+    return readInt16At(path(), kLayoutPos);
+}
+StoreError LogFile::writeTailecr(qint16 size) {
+    return writeInt16At(path(), kLayoutPos, size);
+}
 
 StoreError LogFile::ensureExists() const {
     RecordFile f;

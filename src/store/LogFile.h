@@ -14,7 +14,7 @@ class ByteView;
 // 10, stored layout size at 15) and 15-byte records at 15 x n. Bytes 15 and 16 are
 // both the layout size and the first two bytes of record 1.
 class LogFile {
-public:
+  public:
     static constexpr int kMaxRecords = 32767;
     static constexpr qint64 kCountPos = 1;
     static constexpr qint64 kOrderPos = 10;
@@ -23,7 +23,7 @@ public:
 
     // Everything a reader of the whole log needs, from one read of the file.
     struct Snapshot {
-        int count = 0;               // nbcon (0 for a negative stored value)
+        int count = 0; // nbcon (0 for a negative stored value)
         qint16 ordre = 0;
         qint16 tailecr = 0;
         std::vector<TarcomRec> records; // slot n at index n - 1
@@ -54,7 +54,7 @@ public:
     static TarcomRec decode(const ByteView& view, qint64 pos);
     static QByteArray encode(const TarcomRec& rec);
 
-private:
+  private:
     StoreError checkSlot(int n, int count) const;
     QString m_folder;
 };

@@ -9,11 +9,19 @@ namespace horodial {
 
 namespace {
 
-constexpr qint64 faiPos(int n) { return qint64(FaiRec::kSize) * n; }
-constexpr qint64 fai2Pos(int n) { return qint64(10) * n; }
-constexpr qint64 fai3Pos(int n) { return qint64(Fai3Rec::kSize) * n; }
+constexpr qint64 faiPos(int n) {
+    return qint64(FaiRec::kSize) * n;
+}
+constexpr qint64 fai2Pos(int n) {
+    return qint64(10) * n;
+}
+constexpr qint64 fai3Pos(int n) {
+    return qint64(Fai3Rec::kSize) * n;
+}
 
-int clampCount(qint16 stored) { return std::clamp<int>(stored, 0, PlanFiles::kMaxPlans); }
+int clampCount(qint16 stored) {
+    return std::clamp<int>(stored, 0, PlanFiles::kMaxPlans);
+}
 
 StoreError outOfRange(int n) {
     return StoreError{StoreError::BadRecordNumber,
@@ -24,9 +32,15 @@ StoreError outOfRange(int n) {
 
 PlanFiles::PlanFiles(QString folder) : m_folder(std::move(folder)) {}
 
-QString PlanFiles::faiPath() const { return dataFilePath(m_folder, faiName()); }
-QString PlanFiles::fai2Path() const { return dataFilePath(m_folder, fai2Name()); }
-QString PlanFiles::fai3Path() const { return dataFilePath(m_folder, fai3Name()); }
+QString PlanFiles::faiPath() const {
+    return dataFilePath(m_folder, faiName());
+}
+QString PlanFiles::fai2Path() const {
+    return dataFilePath(m_folder, fai2Name());
+}
+QString PlanFiles::fai3Path() const {
+    return dataFilePath(m_folder, fai3Name());
+}
 
 FaiRec PlanFiles::decodePlan(const ByteView& v, qint64 pos) {
     FaiRec r;
@@ -222,8 +236,9 @@ StoreResult<int> PlanFiles::create(const PlanInput& input) {
     }
     const int count = head.value().int16At(1);
     if (count >= kMaxPlans) {
-        return StoreError{StoreError::Overflow,
-                          QStringLiteral("Nombre maximum de forfaits atteint (%1).").arg(kMaxPlans)};
+        return StoreError{
+            StoreError::Overflow,
+            QStringLiteral("Nombre maximum de forfaits atteint (%1).").arg(kMaxPlans)};
     }
     const int n = std::max(0, count) + 1;
     if (auto e = fai.writeInt16(1, static_cast<qint16>(n))) {

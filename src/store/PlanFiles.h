@@ -14,7 +14,7 @@ namespace horodial {
 // fai2.don (a stored reset day at 10 x n) and fai3.don (default plan at 1,
 // 16-byte settings records at 16 x n).
 class PlanFiles {
-public:
+  public:
     static constexpr int kMaxPlans = 255;
     static constexpr int kMaxActive = 6;
     static QString faiName() { return QStringLiteral("fai.don"); }
@@ -87,7 +87,7 @@ public:
     static Fai3Rec decodeSettings(const ByteView& view, qint64 pos);
     static QByteArray encodeSettings(const Fai3Rec& rec);
 
-private:
+  private:
     StoreError writePlanRecords(int n, const PlanInput& input, bool keepLibre);
     QString m_folder;
 };

@@ -134,7 +134,9 @@ QByteArray float64(double v) {
 
 // ---- RecordFile ----
 
-RecordFile::~RecordFile() { close(); }
+RecordFile::~RecordFile() {
+    close();
+}
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : m_fd(other.m_fd), m_missing(other.m_missing), m_path(std::move(other.m_path)) {
@@ -240,9 +242,9 @@ StoreError RecordFile::write(qint64 pos, const QByteArray& data) {
     }
     qint64 done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::pwrite(m_fd, data.constData() + done,
-                                   static_cast<size_t>(data.size() - done),
-                                   static_cast<off_t>(pos - 1 + done));
+        const ssize_t n =
+            ::pwrite(m_fd, data.constData() + done, static_cast<size_t>(data.size() - done),
+                     static_cast<off_t>(pos - 1 + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -298,8 +300,7 @@ QString dataFilePath(const QString& folder, const QString& name) {
     }
     // Name filters match without regard to letter case.
     const QDir dir(base);
-    const QStringList found =
-        dir.entryList({name}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList found = dir.entryList({name}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& candidate : found) {
         if (candidate.compare(name, Qt::CaseInsensitive) == 0) {
             return base + candidate;

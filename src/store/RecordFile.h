@@ -12,7 +12,7 @@ namespace horodial {
 // little-endian signed Integers, unsigned bytes, little-endian IEEE 754 Singles
 // and doubles. Anything past the end of the block reads as zero bytes.
 class ByteView {
-public:
+  public:
     ByteView() = default;
     explicit ByteView(QByteArray bytes, qint64 firstPosition = 1)
         : m_bytes(std::move(bytes)), m_first(firstPosition) {}
@@ -37,7 +37,7 @@ public:
 
     const QByteArray& bytes() const { return m_bytes; }
 
-private:
+  private:
     QByteArray m_bytes;
     qint64 m_first = 1;
 };
@@ -52,10 +52,10 @@ QByteArray float64(double v);
 // One data file opened for byte-positioned access. Reads past the end yield
 // zeros; every write is checked; sync() puts what was written on disk.
 class RecordFile {
-public:
+  public:
     enum class Mode {
-        ReadOnly,       // a missing file reads as empty and is not created
-        ReadWrite,      // a missing file is created empty
+        ReadOnly,  // a missing file reads as empty and is not created
+        ReadWrite, // a missing file is created empty
     };
 
     RecordFile() = default;
@@ -82,7 +82,7 @@ public:
 
     const QString& path() const { return m_path; }
 
-private:
+  private:
     int m_fd = -1;
     bool m_missing = false; // read-only open of a file that does not exist
     QString m_path;

@@ -6,7 +6,9 @@ namespace horodial {
 
 StateFile::StateFile(QString folder) : m_folder(std::move(folder)) {}
 
-QString StateFile::path() const { return dataFilePath(m_folder, fileName()); }
+QString StateFile::path() const {
+    return dataFilePath(m_folder, fileName());
+}
 
 StoreResult<StateFile::State> StateFile::read() const {
     RecordFile f;
@@ -14,9 +16,9 @@ StoreResult<StateFile::State> StateFile::read() const {
         return e;
     }
     State s;
-    for (auto [field, target] : {std::pair{Start, &s.start}, std::pair{End, &s.end},
-                                 std::pair{Duration, &s.duration}, std::pair{Minutes, &s.minutes},
-                                 std::pair{Hours, &s.hours}}) {
+    for (auto [field, target] :
+         {std::pair{Start, &s.start}, std::pair{End, &s.end}, std::pair{Duration, &s.duration},
+          std::pair{Minutes, &s.minutes}, std::pair{Hours, &s.hours}}) {
         auto v = readStoredValue(f, field);
         if (!v.ok()) {
             return v.error();

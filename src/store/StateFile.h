@@ -13,7 +13,7 @@ namespace horodial {
 // first five are stored values; the plan (105) and the minute mark (125) are
 // plain 16-bit Integers.
 class StateFile {
-public:
+  public:
     static QString fileName() { return QStringLiteral("temp.don"); }
 
     enum Field : int {
@@ -52,7 +52,7 @@ public:
 
     StoreError ensureExists() const;
 
-private:
+  private:
     QString m_folder;
 };
 

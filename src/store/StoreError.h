@@ -11,13 +11,13 @@ struct StoreError {
     // Error numbers, in the numbering users of the program know.
     enum Code : int {
         None = 0,
-        Overflow = 6,          // a count would pass what its field can hold
-        BadRecordNumber = 63,  // a record number outside the file's records
+        Overflow = 6,         // a count would pass what its field can hold
+        BadRecordNumber = 63, // a record number outside the file's records
         FileNotFound = 53,
         DiskFull = 61,
         PermissionDenied = 70,
         PathNotFound = 76,
-        PathFileAccess = 75,   // any other failure to open, read or write
+        PathFileAccess = 75, // any other failure to open, read or write
         DeviceIo = 57,
     };
 
@@ -31,10 +31,9 @@ struct StoreError {
 };
 
 // A value or the error that kept it from being read.
-template <class T>
-class StoreResult {
-public:
-    StoreResult(T value) : m_value(std::move(value)) {} // NOLINT: implicit on purpose
+template <class T> class StoreResult {
+  public:
+    StoreResult(T value) : m_value(std::move(value)) {}          // NOLINT: implicit on purpose
     StoreResult(StoreError error) : m_error(std::move(error)) {} // NOLINT
 
     bool ok() const { return !m_error.failed(); }
@@ -43,7 +42,7 @@ public:
     const StoreError& error() const { return m_error; }
     T valueOr(T fallback) const { return ok() ? m_value : std::move(fallback); }
 
-private:
+  private:
     T m_value{};
     StoreError m_error;
 };

@@ -56,7 +56,7 @@ int StoredValue::toInt() const {
     }
     case Date:
         return std::isfinite(m_double) && std::fabs(m_double) < 1e9 ? static_cast<int>(m_double)
-                                                                     : 0;
+                                                                    : 0;
     case Empty:
         break;
     }

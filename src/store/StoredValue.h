@@ -12,7 +12,7 @@ namespace horodial {
 // 30 December 1899 (a time of day alone has day part 0); 8 a text (16-bit length,
 // then the Windows-1252 characters).
 class StoredValue {
-public:
+  public:
     enum Tag : qint16 { Empty = 0, Integer = 2, Date = 7, Text = 8 };
 
     StoredValue() = default;
@@ -44,7 +44,7 @@ public:
 
     bool operator==(const StoredValue& other) const = default;
 
-private:
+  private:
     Tag m_tag = Empty;
     qint16 m_int = 0;
     double m_double = 0;

@@ -73,9 +73,9 @@ TEST(Calendar, MonthLengthFollowsTheGregorianCalendar) {
     struct M {
         int month, year, days;
     };
-    for (const M m : {M{2, 2000, 29}, M{2, 2004, 29}, M{2, 2001, 28}, M{2, 2028, 29},
-                      M{2, 2100, 28}, M{2, 2400, 29}, M{4, 2002, 30}, M{11, 2002, 30},
-                      M{1, 2002, 31}, M{12, 2030, 31}}) {
+    for (const M m :
+         {M{2, 2000, 29}, M{2, 2004, 29}, M{2, 2001, 28}, M{2, 2028, 29}, M{2, 2100, 28},
+          M{2, 2400, 29}, M{4, 2002, 30}, M{11, 2002, 30}, M{1, 2002, 31}, M{12, 2030, 31}}) {
         EXPECT_EQ(monthLength(m.month, m.year), m.days) << m.month << "/" << m.year;
     }
 }

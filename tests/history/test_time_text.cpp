@@ -37,7 +37,8 @@ TEST(TimeText, TratempAndConnectionDurationAgree) {
 
 TEST(TimeText, DurationFromAStartUpAfterMidnight) {
     // End 01:10:00, start 23:00:00: 2 h 10 min.
-    const DurationResult d = connectionDuration(QStringLiteral("23:00:00"), QStringLiteral("01:10:00"));
+    const DurationResult d =
+        connectionDuration(QStringLiteral("23:00:00"), QStringLiteral("01:10:00"));
     EXPECT_EQ(d.h, 2);
     EXPECT_EQ(d.m, 10);
     EXPECT_EQ(d.s, 0);

@@ -445,7 +445,7 @@ TEST(DialupFactory, ForcedBackEndsAndBadValues) {
         EXPECT_TRUE(error.isEmpty());
     }
     for (const QString& choice : {QStringLiteral("sim:"), QStringLiteral("NM"),
-                                QStringLiteral("modem"), QStringLiteral(" ppp")}) {
+                                  QStringLiteral("modem"), QStringLiteral(" ppp")}) {
         QString error;
         EXPECT_EQ(createDialupService(choice, &error), nullptr) << qPrintable(choice);
         EXPECT_TRUE(error.contains(choice)) << qPrintable(error);

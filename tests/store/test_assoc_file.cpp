@@ -50,7 +50,8 @@ TEST(AssocFile, RemoveMovesTheLastRecordIntoTheHole) {
         }
         ASSERT_FALSE(assoc.remove(c.remove)) << c.name;
         const QByteArray bytes = dir.read(AssocFile::fileName());
-        EXPECT_EQ(bytes.left(2), hex(QByteArray::number(c.newCount, 16).rightJustified(2, '0') + "00"))
+        EXPECT_EQ(bytes.left(2),
+                  hex(QByteArray::number(c.newCount, 16).rightJustified(2, '0') + "00"))
             << c.name;
         for (std::size_t k = 0; k < c.records.size(); ++k) {
             EXPECT_EQ(bytes.mid(27 * static_cast<int>(k + 1) - 1, 27), c.records[k])

@@ -1,5 +1,5 @@
-#include "TestRecords.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "store/LogFile.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@ using namespace horodial;
 using horodial::test::connection;
 using horodial::test::hex;
 using horodial::test::TempDataDir;
-
 
 TEST(LogFile, FirstAppendWritesTheCountThenRecordOne) {
     TempDataDir dir;

@@ -4,9 +4,9 @@
 #include "store/StoredValue.h"
 
 #include <QDir>
-#include <unistd.h>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace horodial;
 using horodial::test::hex;
@@ -49,7 +49,8 @@ TEST(RecordFile, FailuresToOpenOrWriteAreReported) {
 TEST(RecordFile, FindsDataFilesWhateverTheirLetterCase) {
     TempDataDir dir;
     dir.write(QStringLiteral("FAI.DON"), hex("0100"));
-    EXPECT_EQ(dataFilePath(dir.path(), QStringLiteral("fai.don")), dir.file(QStringLiteral("FAI.DON")));
+    EXPECT_EQ(dataFilePath(dir.path(), QStringLiteral("fai.don")),
+              dir.file(QStringLiteral("FAI.DON")));
     EXPECT_EQ(dataFilePath(dir.path(), QStringLiteral("tarcom.don")),
               dir.file(QStringLiteral("tarcom.don")));
 }

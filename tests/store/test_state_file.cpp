@@ -37,7 +37,8 @@ TEST(StateFile, FieldsSitTwentyBytesApart) {
 }
 
 TEST(StateFile, MissingOrDamagedFileReadsAsNothingStored) {
-    for (const QByteArray& bytes : {QByteArray(), hex("0000 0000 0800 FF7F"), QByteArray(200, '\x08')}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), hex("0000 0000 0800 FF7F"), QByteArray(200, '\x08')}) {
         TempDataDir dir;
         if (!bytes.isEmpty()) {
             dir.write(StateFile::fileName(), bytes);

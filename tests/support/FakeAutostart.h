@@ -8,7 +8,7 @@
 namespace horodial::test {
 
 class FakeAutostart final : public Autostart {
-public:
+  public:
     bool markerSet() const override { return marker; }
     QString enable(const QString& path) override {
         enabledWith = path;
@@ -24,7 +24,7 @@ public:
 };
 
 class FakeUrlOpener final : public UrlOpener {
-public:
+  public:
     bool open(const QString& url) override {
         opened << url;
         return true;

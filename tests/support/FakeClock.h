@@ -6,7 +6,7 @@ namespace horodial::test {
 
 // A clock that stands still until the test moves it.
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2002, 3, 5), QTime(10, 0, 0)))
         : m_now(std::move(start)) {}
     QDateTime now() const override { return m_now; }
@@ -16,7 +16,7 @@ public:
     void advanceSeconds(int s) { m_now = m_now.addSecs(s); }
     void advanceDays(int d) { m_now = m_now.addDays(d); }
 
-private:
+  private:
     QDateTime m_now;
 };
 

@@ -12,7 +12,7 @@ namespace horodial::test {
 // Records every box asked, in order, and answers from a queue. With the queue
 // empty it answers Ok to an Ok box and Yes to a question.
 class FakeDialogs final : public Dialogs {
-public:
+  public:
     struct Asked {
         QString text;
         QString title; // as passed (empty = the program's name)

@@ -5,7 +5,7 @@
 namespace horodial::test {
 
 class FakeDialup final : public DialupService {
-public:
+  public:
     bool isConnected() override {
         ++probes;
         return connected;

@@ -8,7 +8,7 @@ namespace horodial::test {
 
 // Keeps what was printed as text lines; a new page is a line "<page>".
 class FakeLinePrinter final : public LinePrinter {
-public:
+  public:
     void setFont(const QString& family, double size) override {
         fontFamily = family;
         fontSize = size;

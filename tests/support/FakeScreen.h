@@ -5,7 +5,7 @@
 namespace horodial::test {
 
 class FakeScreen final : public ScreenInfo {
-public:
+  public:
     explicit FakeScreen(int heightTwips = 11520, int twipsPerPixel = 15)
         : height(heightTwips), tpp(twipsPerPixel) {}
     int heightTwips() const override { return height; }

@@ -9,7 +9,7 @@ namespace horodial::test {
 // Keeps the icon's state and every tip it was added with; clicks are sent by the
 // test through click().
 class FakeTray final : public Tray {
-public:
+  public:
     void add(const QString& tip) override {
         shown = true;
         tips.append(tip);

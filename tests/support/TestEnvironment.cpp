@@ -16,9 +16,13 @@ void initEnvironment() {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-TempDataDir::TempDataDir() { m_dir.setAutoRemove(true); }
+TempDataDir::TempDataDir() {
+    m_dir.setAutoRemove(true);
+}
 
-QString TempDataDir::path() const { return m_dir.path() + QLatin1Char('/'); }
+QString TempDataDir::path() const {
+    return m_dir.path() + QLatin1Char('/');
+}
 
 QByteArray TempDataDir::read(const QString& name) const {
     QFile f(file(name));
@@ -35,7 +39,9 @@ void TempDataDir::write(const QString& name, const QByteArray& bytes) const {
     }
 }
 
-bool TempDataDir::exists(const QString& name) const { return QFile::exists(file(name)); }
+bool TempDataDir::exists(const QString& name) const {
+    return QFile::exists(file(name));
+}
 
 FileSizeLimit::FileSizeLimit(long bytes) {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -12,7 +12,7 @@ void initEnvironment();
 
 // A temporary data folder whose path ends with "/".
 class TempDataDir {
-public:
+  public:
     TempDataDir();
     QString path() const; // ends with "/"
     QString file(const QString& name) const { return path() + name; }
@@ -20,20 +20,20 @@ public:
     void write(const QString& name, const QByteArray& bytes) const;
     bool exists(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
 // While it lives, files of this process cannot grow past the given size: writes
 // beyond it fail as they do on a full disk, even for root.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(long bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     unsigned long m_oldSoft;
 };
 
