@@ -1,9 +1,5 @@
 // The main window's history rebuild over the largest log, on the real window.
-#include "FakeClock.h"
-#include "FakeDialogs.h"
-#include "FakeDialup.h"
-#include "FakeScreen.h"
-#include "FakeTray.h"
+#include "FakeServices.h"
 #include "FullFixture.h"
 #include "app/AppContext.h"
 #include "app/Form1.h"
@@ -21,19 +17,9 @@ void BM_ChartarAllDates(benchmark::State& state) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     bench::writeFullDataFolder(folder);
-    test::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    test::FakeDialogs dialogs;
-    test::FakeDialup dialup;
-    test::FakeTray tray;
-    test::FakeScreen screen(11520);
-    AppContext ctx;
-    ctx.apppath = folder;
-    ctx.clock = &clock;
-    ctx.dialogs = &dialogs;
-    ctx.dialup = &dialup;
-    ctx.tray = &tray;
-    ctx.screen = &screen;
-    Form1 form(ctx);
+    test::FakeServices services(folder);
+    services.clock.set(QDate(2026, 12, 13), QTime(10, 0));
+    Form1 form(services.ctx);
     form.load();
     // "Toutes": every connection is listed.
     auto* combo4 = form.findChild<QComboBox*>(QStringLiteral("Combo4"));
@@ -42,7 +28,7 @@ void BM_ChartarAllDates(benchmark::State& state) {
     for (auto _ : state) {
         form.chartar();
     }
-    if (!dialogs.asked.isEmpty()) {
+    if (!services.dialogs.asked.isEmpty()) {
         state.SkipWithError("a message box was asked");
     }
 }

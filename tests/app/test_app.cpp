@@ -1,10 +1,6 @@
 // The start of the program: data folder, single copy, first window and the
 // switching between the main window and the plan window.
-#include "FakeClock.h"
-#include "FakeDialogs.h"
-#include "FakeDialup.h"
-#include "FakeScreen.h"
-#include "FakeTray.h"
+#include "FakeServices.h"
 #include "TestEnvironment.h"
 #include "app/App.h"
 #include "app/DataFolder.h"
@@ -29,24 +25,7 @@ using namespace horodial::test;
 
 namespace {
 
-// The fake services and a context over a data folder.
-struct Services {
-    FakeClock clock;
-    FakeDialogs dialogs;
-    FakeDialup dialup;
-    FakeTray tray;
-    FakeScreen screen{11520};
-    AppContext ctx;
-
-    explicit Services(const QString& folder) {
-        ctx.apppath = folder;
-        ctx.clock = &clock;
-        ctx.dialogs = &dialogs;
-        ctx.dialup = &dialup;
-        ctx.tray = &tray;
-        ctx.screen = &screen;
-    }
-};
+using Services = FakeServices;
 
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

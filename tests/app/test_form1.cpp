@@ -1,9 +1,5 @@
 // The main window over a temporary data folder with fake platform services.
-#include "FakeClock.h"
-#include "FakeDialogs.h"
-#include "FakeDialup.h"
-#include "FakeScreen.h"
-#include "FakeTray.h"
+#include "FakeServices.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "app/AppContext.h"
@@ -30,26 +26,19 @@ using namespace horodial::test;
 
 namespace {
 
-struct Harness {
+// The data folder comes first: the services are built over it.
+struct DataFolder {
     TempDataDir dir;
-    FakeClock clock{QDateTime(QDate(2002, 3, 10), QTime(10, 0, 0))};
-    FakeDialogs dialogs;
-    FakeDialup dialup;
-    FakeTray tray;
-    FakeScreen screen{11520};
-    AppContext ctx;
+};
+
+struct Harness : DataFolder, FakeServices {
     int planWindowOpened = 0;
     bool planWindowFromStartup = false;
     int quits = 0;
     std::unique_ptr<Form1> form;
 
-    Harness() {
-        ctx.apppath = dir.path();
-        ctx.clock = &clock;
-        ctx.dialogs = &dialogs;
-        ctx.dialup = &dialup;
-        ctx.tray = &tray;
-        ctx.screen = &screen;
+    Harness() : FakeServices(dir.path()) {
+        clock.set(QDate(2002, 3, 10), QTime(10, 0, 0));
         ctx.openPlanWindow = [this](bool fromStartup) {
             ++planWindowOpened;
             planWindowFromStartup = fromStartup;
