@@ -117,22 +117,21 @@ void DateRangePanel::choosePreset(Preset preset) {
     verifdat();
 }
 
-DayBoxCheck DateRangePanel::changeStartDay(const QString& text) {
+DayBoxCheck DateRangePanel::changeDay(const QString& text, QString& day) {
     DayBoxCheck c = checkDayBox(text);
     if (c.message) {
         m_messages.push_back(badDay());
     }
-    m_startDay = c.text;
+    day = c.text;
     return c;
 }
 
+DayBoxCheck DateRangePanel::changeStartDay(const QString& text) {
+    return changeDay(text, m_startDay);
+}
+
 DayBoxCheck DateRangePanel::changeEndDay(const QString& text) {
-    DayBoxCheck c = checkDayBox(text);
-    if (c.message) {
-        m_messages.push_back(badDay());
-    }
-    m_endDay = c.text;
-    return c;
+    return changeDay(text, m_endDay);
 }
 
 void DateRangePanel::verifdat() {

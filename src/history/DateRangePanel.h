@@ -79,6 +79,7 @@ class DateRangePanel {
 
   private:
     int clampYear(int year) const;
+    DayBoxCheck changeDay(const QString& text, QString& day);
     void selectEndYear(int year) { m_endYear = clampYear(year); }
 
     int m_firstYear;
