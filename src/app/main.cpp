@@ -1,6 +1,6 @@
 #include "app/App.h"
+#include "app/DialupStatus.h"
 #include "history/Report.h"
-#include "platform/dialup/DialupStatus.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "history/DateRangeFrame.h"
 
-#include "history/Calendar.h"
 #include "platform/Dialogs.h"
+#include "shared/Calendar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "history/DateRangePanel.h"
 
-#include "history/Calendar.h"
-#include "platform/Locale.h"
+#include "shared/Calendar.h"
+#include "shared/Locale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,30 +1,11 @@
 #include "history/PlanLines.h"
 
-#include "history/Align.h"
-#include "history/Calendar.h"
+#include "shared/Align.h"
+#include "shared/Calendar.h"
 
 #include <cmath>
 
 namespace horodial {
-
-quint32 coul(double pou) {
-    if (std::isnan(pou) || pou < 0) {
-        return colour::kDarkRed;
-    }
-    if (pou < 21) {
-        return colour::kGreen;
-    }
-    if (pou < 41) {
-        return colour::kTeal;
-    }
-    if (pou < 61) {
-        return colour::kYellow;
-    }
-    if (pou <= 80.9) {
-        return colour::kOrange;
-    }
-    return colour::kDarkRed;
-}
 
 int ActivePlans::resetDay(int plan) const {
     if (plan < 0 || plan >= static_cast<int>(tabraz.size())) {

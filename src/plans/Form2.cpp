@@ -3,7 +3,7 @@
 #include "platform/Fonts.h"
 
 #include "app/AppContext.h"
-#include "app/Product.h"
+#include "shared/Product.h"
 #include "plans/PlanRules.h"
 #include "platform/Dialogs.h"
 

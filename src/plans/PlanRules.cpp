@@ -1,6 +1,6 @@
 #include "plans/PlanRules.h"
 
-#include "history/Align.h"
+#include "shared/Align.h"
 
 namespace horodial {
 

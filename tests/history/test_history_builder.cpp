@@ -1,5 +1,5 @@
 #include "HistoryFixture.h"
-#include "history/Align.h"
+#include "shared/Align.h"
 #include "history/HistoryBuilder.h"
 
 #include <gtest/gtest.h>

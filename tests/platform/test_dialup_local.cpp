@@ -2,10 +2,10 @@
 // order, the back-end factory and the --dialup-status command.
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/DialupFactory.h"
-#include "platform/dialup/DialupStatus.h"
+#include "app/DialupStatus.h"
 #include "platform/dialup/PppDialup.h"
 #include "platform/dialup/SimulatedDialup.h"
-#include "platform/dialup/SortedEntryNames.h"
+#include "assoc/SortedEntryNames.h"
 
 #include <QDir>
 #include <QFile>

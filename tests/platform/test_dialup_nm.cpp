@@ -3,7 +3,7 @@
 #include "NetworkManagerMock.h"
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/NetworkManagerDialup.h"
-#include "platform/dialup/SortedEntryNames.h"
+#include "assoc/SortedEntryNames.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "history/TimeText.h"
+#include "shared/TimeText.h"
 
 namespace horodial {
 

@@ -1,8 +1,8 @@
-#include "platform/dialup/DialupStatus.h"
+#include "app/DialupStatus.h"
 
+#include "assoc/SortedEntryNames.h"
 #include "platform/DialupService.h"
 #include "platform/dialup/DialupFactory.h"
-#include "platform/dialup/SortedEntryNames.h"
 
 namespace horodial {
 

@@ -1,4 +1,4 @@
-#include "platform/dialup/SortedEntryNames.h"
+#include "assoc/SortedEntryNames.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "history/Calendar.h"
+#include "shared/Calendar.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-#include "history/Align.h"
-#include "history/Calendar.h"
+#include "shared/Align.h"
+#include "shared/Calendar.h"
 
 #include <gtest/gtest.h>
 

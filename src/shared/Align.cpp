@@ -1,6 +1,6 @@
-#include "history/Align.h"
+#include "shared/Align.h"
 
-#include "platform/Locale.h"
+#include "shared/Locale.h"
 
 namespace horodial {
 

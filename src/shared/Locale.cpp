@@ -1,4 +1,4 @@
-#include "platform/Locale.h"
+#include "shared/Locale.h"
 
 namespace horodial {
 
