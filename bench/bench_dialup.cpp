@@ -57,6 +57,39 @@ void BM_NetworkManagerProbeBehindEthernet(benchmark::State& state) {
 }
 BENCHMARK(BM_NetworkManagerProbeBehindEthernet)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Nobody owns NetworkManager's name: each probe should answer at once.
+void BM_NetworkManagerAbsent(benchmark::State& state) {
+    NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
+    if (!bus.startError().isEmpty()) {
+        state.SkipWithError(qPrintable(bus.startError()));
+        return;
+    }
+    NetworkManagerDialup service(bus.bus());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service.isConnected());
+        benchmark::DoNotOptimize(service.entries());
+        benchmark::DoNotOptimize(service.activeConnection());
+    }
+}
+BENCHMARK(BM_NetworkManagerAbsent)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The name is owned by a process that never answers: each operation lasts one
+// call's time limit, far below D-Bus's default of 25 seconds.
+void BM_NetworkManagerSilent(benchmark::State& state) {
+    NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
+    if (!bus.startError().isEmpty() || !bus.startSilentOwner()) {
+        state.SkipWithError("the silent owner did not start");
+        return;
+    }
+    NetworkManagerDialup service(bus.bus());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service.isConnected());
+        benchmark::DoNotOptimize(service.entries());
+        benchmark::DoNotOptimize(service.activeConnection());
+    }
+}
+BENCHMARK(BM_NetworkManagerSilent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_PppProbe(benchmark::State& state) {
     QTemporaryDir root;
     writeFile(root.filePath(QStringLiteral("run/ppp-orange.pid")), "1234\nppp0\n");

@@ -1,8 +1,8 @@
 // The main window's history rebuild over the largest log, on the real window.
 #include "FakeServices.h"
 #include "FullFixture.h"
-#include "app/AppContext.h"
 #include "app/Form1.h"
+#include "history/HistoryFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,14 +17,14 @@ void BM_ChartarAllDates(benchmark::State& state) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     bench::writeFullDataFolder(folder);
-    test::FakeServices services(folder);
+    test::FakeServices services;
     services.clock.set(QDate(2026, 12, 13), QTime(10, 0));
-    Form1 form(services.ctx);
+    Form1 form(services.services, folder);
     form.load();
     // "Toutes": every connection is listed.
     auto* combo4 = form.findChild<QComboBox*>(QStringLiteral("Combo4"));
     combo4->setCurrentIndex(2);
-    form.Combo4_Click();
+    form.history().Combo4_Click();
     for (auto _ : state) {
         form.chartar();
     }

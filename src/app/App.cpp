@@ -10,13 +10,13 @@
 #include "platform/MessageBoxDialogs.h"
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
+#include "platform/Services.h"
 #include "platform/dialup/DialupFactory.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QIcon>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,16 +34,10 @@ void logLine(bool verbose, const QString& text) {
 
 } // namespace
 
-App::App(AppContext& ctx, QObject* parent) : QObject(parent), m_ctx(ctx) {
-    m_ctx.openPlanWindow = [this](bool fromStartup) { openPlanWindow(fromStartup); };
-    m_ctx.openMainWindow = [this] { openMainWindow(); };
-    m_ctx.quit = [this] { quit(); };
-}
+App::App(Services& services, const QString& apppath, QObject* parent)
+    : QObject(parent), m_services(services), m_apppath(apppath) {}
 
 App::~App() {
-    if (m_ctx.tray != nullptr) {
-        m_ctx.tray->setClickHandler(nullptr);
-    }
     delete m_plan.data();
     delete m_main.data();
 }
@@ -66,38 +60,34 @@ QString App::dataFolderMessage(const QString& folder, const QString& reason) {
 }
 
 int App::start() {
-    logLine(m_verbose, QStringLiteral("dossier des données %1").arg(m_ctx.apppath));
-    if (const QString reason = prepareDataFolder(m_ctx.apppath); !reason.isEmpty()) {
-        logLine(
-            true,
-            dataFolderMessage(m_ctx.apppath, reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        m_ctx.dialogs->ask(dataFolderMessage(m_ctx.apppath, reason), QString(),
-                           Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+    logLine(m_verbose, QStringLiteral("dossier des données %1").arg(m_apppath));
+    if (const QString reason = prepareDataFolder(m_apppath); !reason.isEmpty()) {
+        logLine(true,
+                dataFolderMessage(m_apppath, reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        m_services.dialogs.ask(dataFolderMessage(m_apppath, reason), QString(),
+                               Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
         return 1;
     }
-    m_instance = std::make_unique<SingleInstance>(m_ctx.apppath);
+    m_instance = std::make_unique<SingleInstance>(m_apppath);
     switch (m_instance->acquire()) {
     case SingleInstance::Result::Acquired:
         break;
     case SingleInstance::Result::AlreadyRunning:
         logLine(true, secondCopyMessage());
-        m_ctx.dialogs->ask(secondCopyMessage(), QString(), Dialogs::Icon::Information,
-                           Dialogs::Buttons::Ok);
+        m_services.dialogs.ask(secondCopyMessage(), QString(), Dialogs::Icon::Information,
+                               Dialogs::Buttons::Ok);
         return 0;
     case SingleInstance::Result::Failed: {
         const QString text = dataFolderMessage(
-            m_ctx.apppath,
+            m_apppath,
             QStringLiteral("le verrou %1 ne peut pas être posé.").arg(m_instance->lockPath()));
         logLine(true, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        m_ctx.dialogs->ask(text, QString(), Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+        m_services.dialogs.ask(text, QString(), Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
         return 1;
     }
     }
 
-    auto* main = new Form1(m_ctx);
-    m_main = main;
-    watch(main);
-    main->load();
+    newMainWindow()->load(Form1::Start::Fresh);
     return m_quitting ? 0 : -1;
 }
 
@@ -115,33 +105,41 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+Form1* App::newMainWindow() {
+    auto* main = new Form1(m_services, m_apppath);
+    m_main = main;
+    watch(main);
+    connect(main, &Form1::planWindowRequested, this, &App::openPlanWindow);
+    connect(main, &Form1::quitRequested, this, &App::quit);
+    return main;
+}
+
 void App::closeMainWindow() {
     if (m_main.isNull()) {
         return;
     }
     Form1* main = m_main;
     m_main = nullptr;
+    m_resol = main->resol();
     // The tray icon stays; its clicks go nowhere until the main window is back.
-    if (m_ctx.tray != nullptr) {
-        m_ctx.tray->setClickHandler(nullptr);
-    }
-    main->close();
+    m_services.tray.disconnect();
+    main->closeForPlanWindow();
     main->deleteLater();
 }
 
 void App::openPlanWindow(bool fromStartup) {
-    m_ctx.versfai = 1;
-    auto* plan = new Form2(m_ctx);
+    if (m_main) {
+        m_resol = m_main->resol();
+    }
+    auto* plan = new Form2(m_services, m_apppath, m_resol, fromStartup);
     m_plan = plan;
     watch(plan);
+    connect(plan, &Form2::closeRequested, this, &App::openMainWindow);
+    connect(plan, &Form2::quitRequested, this, &App::quit);
     // The plan window's load step, then the main window closes without questions.
     plan->load();
     closeMainWindow();
     plan->show();
-    m_ctx.versfai = 0;
-    if (!fromStartup) {
-        plan->Command4->setEnabled(true);
-    }
     plan->raise();
     plan->activateWindow();
     plan->Form_Activate();
@@ -150,10 +148,7 @@ void App::openPlanWindow(bool fromStartup) {
 void App::openMainWindow() {
     QPointer<Form2> old = m_plan;
     m_plan = nullptr;
-    auto* main = new Form1(m_ctx);
-    m_main = main;
-    watch(main);
-    main->load();
+    newMainWindow()->load(Form1::Start::BackFromPlans);
     if (old) {
         old->unload();
         old->deleteLater();
@@ -165,10 +160,8 @@ void App::quit() {
         return;
     }
     m_quitting = true;
-    if (m_ctx.tray != nullptr) {
-        m_ctx.tray->setClickHandler(nullptr);
-        m_ctx.tray->remove();
-    }
+    m_services.tray.disconnect();
+    m_services.tray.remove();
     if (m_plan) {
         m_plan->unload();
     }
@@ -224,17 +217,11 @@ int runApplication(int argc, char** argv) {
     DesktopUrlOpener urlOpener;
     QtTray tray(icon);
 
-    AppContext ctx;
-    ctx.apppath =
+    Services services(clock, dialogs, *dialupService, tray, screen, urlOpener);
+    const QString apppath =
         dataFolderPath(parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolder());
-    ctx.clock = &clock;
-    ctx.dialogs = &dialogs;
-    ctx.dialup = dialupService.get();
-    ctx.tray = &tray;
-    ctx.screen = &screen;
-    ctx.urlOpener = &urlOpener;
 
-    App program(ctx);
+    App program(services, apppath);
     program.setVerbose(parser.isSet(verbose));
     logLine(parser.isSet(verbose),
             QStringLiteral("accès à distance : %1").arg(dialupService->backendName()));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/AppContext.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +12,7 @@ namespace horodial {
 class Form1;
 class Form2;
 class SingleInstance;
+struct Services;
 
 // The running program: the data folder, the single-copy lock, and the switching
 // between the main window and the plan window. The platform services are given by
@@ -22,8 +21,8 @@ class App : public QObject {
     Q_OBJECT
 
   public:
-    // ctx carries the services and the data folder (apppath, ending with "/").
-    explicit App(AppContext& ctx, QObject* parent = nullptr);
+    // apppath is the data folder, ending with "/".
+    App(Services& services, const QString& apppath, QObject* parent = nullptr);
     ~App() override;
 
     // Checks the data folder, takes the single-copy lock and loads the main window.
@@ -31,9 +30,13 @@ class App : public QObject {
     // the message that says why it cannot run).
     int start();
 
-    // The switching between windows (also reachable through the context).
+    // The switching between windows, as the windows ask for it.
+    // Opens the plan window (closing the main window); fromStartup keeps "Fermer"
+    // disabled until a plan exists.
     void openPlanWindow(bool fromStartup);
+    // Loads the main window again after the plan window closed.
     void openMainWindow();
+    // Ends the program.
     void quit();
 
     Form1* mainWindow() const;
@@ -49,13 +52,16 @@ class App : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    Form1* newMainWindow();
     void watch(QWidget* window);
     void closeMainWindow();
 
-    AppContext& m_ctx;
+    Services& m_services;
+    const QString m_apppath;
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<Form1> m_main;
     QPointer<Form2> m_plan;
+    int m_resol = 1024; // screen class found by the main window's last load step
     bool m_firstShown = false;
     bool m_verbose = false;
     bool m_quitting = false;

@@ -1,6 +1,7 @@
 #include "history/HistoryBuilder.h"
 
 #include "shared/Align.h"
+#include "shared/Colours.h"
 #include "shared/Locale.h"
 
 #include <algorithm>

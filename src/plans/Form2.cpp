@@ -1,11 +1,12 @@
 #include "plans/Form2.h"
 
-#include "platform/Fonts.h"
-
-#include "app/AppContext.h"
-#include "shared/Product.h"
 #include "plans/PlanRules.h"
+#include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Services.h"
+#include "shared/FailureText.h"
+#include "shared/Product.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,29 +31,26 @@ const QString kTitleTyping = QStringLiteral("Erreur de saisie");
 const QString kTitleWarning = QStringLiteral("Attention");
 const QString kNone = QStringLiteral("AUCUN");
 
-// The hourglass pointer for the life of a handler.
-class BusyPointer {
-  public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 template <class W> W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+// Geometry below is in twips: left, top, width, height.
+struct Box {
+    int left, top, width, height;
+};
+
+QLabel* label(const Twips& twips, QWidget* parent, const char* name, const QString& text, Box box) {
     auto* l = named(new QLabel(text, parent), name);
-    l->setGeometry(geometry);
+    twips.place(l, box.left, box.top, box.width, box.height);
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int x) {
+QPushButton* button(const Twips& twips, QWidget* parent, const char* name, const QString& text,
+                    int left) {
     auto* b = named(new QPushButton(text, parent), name);
-    b->setGeometry(x, 500, 112, 30);
+    twips.place(b, left, 7500, 1680, 450);
     return b;
 }
 
@@ -62,31 +60,35 @@ QString Form2::caption() {
     return QStringLiteral("Horodial - ") + product::webAddress();
 }
 
-Form2::Form2(AppContext& ctx, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
-      m_files(ctx.apppath) {
+Form2::Form2(Services& services, const QString& apppath, int resol, bool fromStartup,
+             QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_dialogs(services.dialogs), m_twips(services.screen), m_files(apppath), m_resol(resol) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(caption());
-    // 9420 x 8145 twips at (1395, 645), 15 twips a pixel.
-    setFixedSize(628, 543);
-    move(93, 43);
+    setFixedSize(m_twips.px(9420), m_twips.px(8145));
+    move(m_twips.px(1395), m_twips.px(645));
     buildControls();
+    // Opened from the menu, the window may close at once; at the first start only
+    // once a plan exists.
+    Command4->setEnabled(!fromStartup);
 }
 
 void Form2::buildControls() {
-    Label14 = label(this, "Label14", QStringLiteral("F.A.I. par défaut :"), {12, 10, 120, 20});
-    Label15 = label(this, "Label15", kNone, {132, 8, 188, 24});
+    Label14 = label(m_twips, this, "Label14", QStringLiteral("F.A.I. par défaut :"),
+                    {180, 150, 1800, 300});
+    Label15 = label(m_twips, this, "Label15", kNone, {1980, 120, 2820, 360});
     QFont bold = Label15->font();
     bold.setBold(true);
     Label15->setFont(bold);
     Label15->setAlignment(Qt::AlignCenter);
 
-    Label12 = label(this, "Label12",
+    Label12 = label(m_twips, this, "Label12",
                     QStringLiteral("  N°    RAZ   F.A.I.                          Nb heure"),
-                    {12, 38, 308, 18});
+                    {180, 570, 4620, 270});
 
     List1 = named(new QListWidget(this), "List1");
-    List1->setGeometry(12, 58, 308, 190);
+    m_twips.place(List1, 180, 870, 4620, 2850);
     List1->setFont(fixedPitchFont(9.75));
     QPalette listColours = List1->palette();
     listColours.setColor(QPalette::Base, QColor(128, 128, 128));
@@ -96,15 +98,16 @@ void Form2::buildControls() {
     List1->viewport()->installEventFilter(this);
     List1->installEventFilter(this);
 
-    Label7 = label(this, "Label7", QStringLiteral("F.A.I. (Forfait)"), {12, 258, 150, 18});
+    Label7 =
+        label(m_twips, this, "Label7", QStringLiteral("F.A.I. (Forfait)"), {180, 3870, 2250, 270});
     Text1 = named(new QLineEdit(this), "Text1");
-    Text1->setGeometry(12, 278, 170, 24);
+    m_twips.place(Text1, 180, 4170, 2550, 360);
     Check2 = named(new QCheckBox(QStringLiteral("Par Défaut"), this), "Check2");
-    Check2->setGeometry(196, 278, 124, 24);
+    m_twips.place(Check2, 2940, 4170, 1860, 360);
     Check2->hide();
 
     Option = named(new QGroupBox(QStringLiteral("Tarification par défaut"), this), "Option");
-    Option->setGeometry(12, 314, 308, 176);
+    m_twips.place(Option, 180, 4710, 4620, 2640);
     const std::array<QString, 5> captions = {
         QStringLiteral("Malicio Nuit"), QStringLiteral("Forfait"), QStringLiteral("Tarif normal"),
         QStringLiteral("Demi Tarif"), QStringLiteral("Gratuit")};
@@ -112,7 +115,7 @@ void Form2::buildControls() {
     for (int i = 0; i < 5; ++i) {
         auto* o = new QRadioButton(captions[static_cast<std::size_t>(i)], Option);
         o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        o->setGeometry(16, 26 + 34 * rows[static_cast<std::size_t>(i)], 200, 24);
+        m_twips.place(o, 240, 390 + 510 * rows[static_cast<std::size_t>(i)], 3000, 360);
         Option1[static_cast<std::size_t>(i)] = o;
         connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     }
@@ -120,36 +123,37 @@ void Form2::buildControls() {
     Option1[1]->setChecked(true);
 
     Frame1 = named(new QGroupBox(QStringLiteral("Forfait"), this), "Frame1");
-    Frame1->setGeometry(332, 10, 284, 190);
+    m_twips.place(Frame1, 4980, 150, 4260, 2850);
     Check1 = named(new QCheckBox(QStringLiteral("Actif"), Frame1), "Check1");
-    Check1->setGeometry(14, 24, 250, 24);
+    m_twips.place(Check1, 210, 360, 3750, 360);
     Check1->setChecked(true);
     Check3 = named(new QCheckBox(QStringLiteral("Arrondi minute sup."), Frame1), "Check3");
-    Check3->setGeometry(14, 52, 250, 24);
+    m_twips.place(Check3, 210, 780, 3750, 360);
     Check3->setChecked(true);
     Check4 = named(new QCheckBox(QStringLiteral("Ajout 35 secondes"), Frame1), "Check4");
-    Check4->setGeometry(14, 80, 250, 24);
-    Label2 = label(Frame1, "Label2", QStringLiteral("Forfait de"), {14, 118, 90, 22});
+    m_twips.place(Check4, 210, 1200, 3750, 360);
+    Label2 = label(m_twips, Frame1, "Label2", QStringLiteral("Forfait de"), {210, 1770, 1350, 330});
     Text2 = named(new QLineEdit(Frame1), "Text2");
-    Text2->setGeometry(108, 116, 48, 24);
-    Label3 = label(Frame1, "Label3", QStringLiteral("heures"), {164, 118, 90, 22});
-    Label11 = label(Frame1, "Label11", QStringLiteral("Jour début"), {14, 152, 90, 22});
+    m_twips.place(Text2, 1620, 1740, 720, 360);
+    Label3 = label(m_twips, Frame1, "Label3", QStringLiteral("heures"), {2460, 1770, 1350, 330});
+    Label11 =
+        label(m_twips, Frame1, "Label11", QStringLiteral("Jour début"), {210, 2280, 1350, 330});
     Text3 = named(new QLineEdit(Frame1), "Text3");
-    Text3->setGeometry(108, 150, 48, 24);
-    Label13 = label(Frame1, "Label13", QStringLiteral("(RAZ)"), {164, 152, 90, 22});
+    m_twips.place(Text3, 1620, 2250, 720, 360);
+    Label13 = label(m_twips, Frame1, "Label13", QStringLiteral("(RAZ)"), {2460, 2280, 1350, 330});
 
-    Command1 = button(this, "Command1", QStringLiteral("Enregistrer"), 10);
-    Command2 = button(this, "Command2", QStringLiteral("Enreg. Modif."), 134);
-    Command5 = button(this, "Command5", QStringLiteral("Supprimer"), 258);
-    Command3 = button(this, "Command3", QStringLiteral("Nouveau"), 382);
-    Command4 = button(this, "Command4", QStringLiteral("Fermer"), 506);
+    Command1 = button(m_twips, this, "Command1", QStringLiteral("Enregistrer"), 150);
+    Command2 = button(m_twips, this, "Command2", QStringLiteral("Enreg. Modif."), 2010);
+    Command5 = button(m_twips, this, "Command5", QStringLiteral("Supprimer"), 3870);
+    Command3 = button(m_twips, this, "Command3", QStringLiteral("Nouveau"), 5730);
+    Command4 = button(m_twips, this, "Command4", QStringLiteral("Fermer"), 7590);
     Command2->setEnabled(false);
     Command5->setEnabled(false);
     Command3->setEnabled(false);
     Command4->setEnabled(false);
 
     Frame2 = named(new QGroupBox(QStringLiteral("Forfait"), this), "Frame2");
-    Frame2->setGeometry(332, 210, 284, 280);
+    m_twips.place(Frame2, 4980, 3150, 4260, 4200);
     auto* help = new QVBoxLayout(Frame2);
     help->setContentsMargins(10, 6, 10, 6);
     help->setSpacing(6);
@@ -178,7 +182,7 @@ void Form2::buildControls() {
     help->addStretch();
 
     Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(332, 210, 284, 280);
+    m_twips.place(Image1, 4980, 3150, 4260, 4200);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QIcon(QStringLiteral(":/horodial.png")).pixmap(96, 96));
     Image1->hide();
@@ -254,9 +258,9 @@ void Form2::applyActif(const ActifState& state) {
 }
 
 void Form2::Form_Activate() {
-    if (m_ctx.resol == 640) {
+    if (m_resol == 640) {
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-    } else if (m_ctx.resol == 800) {
+    } else if (m_resol == 800) {
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     }
     Text1->setFocus();
@@ -279,8 +283,8 @@ void Form2::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (Command4->isEnabled()) {
         Command4_Click();
-    } else if (List1->count() == 0 && m_ctx.quit) {
-        m_ctx.quit();
+    } else if (List1->count() == 0) {
+        emit quitRequested();
     }
 }
 
@@ -394,18 +398,18 @@ PlanFiles::PlanInput Form2::shownPlan() const {
 
 bool Form2::missingInput(const QString& nameMessage, const QString& hoursMessage) {
     if (Text1->text().trimmed().isEmpty()) {
-        m_ctx.dialogs->ask(nameMessage, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        m_dialogs.ask(nameMessage, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
         Text1->setFocus();
         return true;
     }
     if (Text3->text().isEmpty()) {
-        m_ctx.dialogs->ask(QStringLiteral("Indiquer le jour de début (mise à zéro)."), kTitleInput,
-                           Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        m_dialogs.ask(QStringLiteral("Indiquer le jour de début (mise à zéro)."), kTitleInput,
+                      Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
         Text3->setFocus();
         return true;
     }
     if (m_tarif == 1 && Text2->text().isEmpty()) {
-        m_ctx.dialogs->ask(hoursMessage, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        m_dialogs.ask(hoursMessage, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
         Text2->setFocus();
         return true;
     }
@@ -414,10 +418,10 @@ bool Form2::missingInput(const QString& nameMessage, const QString& hoursMessage
 
 bool Form2::reportFailure(const StoreError& error) {
     if (error.code == StoreError::Overflow) {
-        m_ctx.dialogs->ask(error.text, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        m_dialogs.ask(error.text, kTitleInput, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
     } else {
-        m_ctx.dialogs->ask(QStringLiteral("%1/%2").arg(error.code).arg(error.text), QString(),
-                           Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+        m_dialogs.ask(errorNumberSlashText(error.code, error.text), QString(),
+                      Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
     }
     return false;
 }
@@ -507,7 +511,7 @@ QList<int> Form2::listedPlans() const {
 }
 
 void Form2::Command5_Click() {
-    const Dialogs::Answer answer = m_ctx.dialogs->ask(
+    const Dialogs::Answer answer = m_dialogs.ask(
         QStringLiteral("Vous allez supprimer définitivement ") + Text1->text().trimmed() +
             QStringLiteral(", ainsi que toutes ses connexions."),
         kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
@@ -549,10 +553,10 @@ void Form2::Check2_MouseUp() {
         if (current != 0) {
             auto plan = m_files.readPlan(current);
             const QString currentName = plan.ok() ? plan.value().name().toUpper() : QString();
-            const Dialogs::Answer a = m_ctx.dialogs->ask(
-                QStringLiteral("Changer le FAI actuel par défaut (") + currentName +
-                    QStringLiteral("), pour : ") + selectedName + QStringLiteral("?"),
-                kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
+            const Dialogs::Answer a =
+                m_dialogs.ask(QStringLiteral("Changer le FAI actuel par défaut (") + currentName +
+                                  QStringLiteral("), pour : ") + selectedName + QStringLiteral("?"),
+                              kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
             if (a != Dialogs::Answer::Yes) {
                 Command2->setEnabled(false);
                 Check2->setChecked(false);
@@ -566,10 +570,10 @@ void Form2::Check2_MouseUp() {
         }
         Label15->setText(selectedName);
     } else {
-        const Dialogs::Answer a = m_ctx.dialogs->ask(
-            QStringLiteral("Supprimer le mode par défaut pour: ") + selectedName +
-                QStringLiteral(" ?"),
-            kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
+        const Dialogs::Answer a =
+            m_dialogs.ask(QStringLiteral("Supprimer le mode par défaut pour: ") + selectedName +
+                              QStringLiteral(" ?"),
+                          kTitleWarning, Dialogs::Icon::Warning, Dialogs::Buttons::YesNoCancel);
         if (a != Dialogs::Answer::Yes) {
             Command2->setEnabled(false);
             Check2->setChecked(true);
@@ -587,7 +591,7 @@ void Form2::Check2_MouseUp() {
 
 void Form2::Command4_Click() {
     if (Command2->isEnabled()) {
-        if (!m_ctx.dialogs->askYesNo(
+        if (!m_dialogs.askYesNo(
                 QStringLiteral("Modifications non sauvegardées. Fermer quand même?"),
                 QStringLiteral("Modifications non sauvegardées"), Dialogs::Icon::Question)) {
             return;
@@ -595,12 +599,9 @@ void Form2::Command4_Click() {
     }
     Command1->setEnabled(true);
     Command3->setEnabled(false);
-    m_ctx.retourfai = 1;
     BusyPointer busy;
     m_closing = true;
-    if (m_ctx.openMainWindow) {
-        m_ctx.openMainWindow();
-    }
+    emit closeRequested();
 }
 
 void Form2::setBoxText(QLineEdit* box, const QString& text) {
@@ -614,20 +615,20 @@ void Form2::boxEdited(QLineEdit* box) {
     if (box == Text1) {
         check = checkPlanName(text);
         if (check == BoxCheck::Refused) {
-            m_ctx.dialogs->ask(QStringLiteral("Maximum 14 caractères"), QString(),
-                               Dialogs::Icon::None, Dialogs::Buttons::Ok);
+            m_dialogs.ask(QStringLiteral("Maximum 14 caractères"), QString(), Dialogs::Icon::None,
+                          Dialogs::Buttons::Ok);
         }
     } else if (box == Text3) {
         check = checkResetDay(text);
         if (check == BoxCheck::Refused) {
-            m_ctx.dialogs->ask(QStringLiteral("Jour non valide (1 à 31)."), kTitleTyping,
-                               Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+            m_dialogs.ask(QStringLiteral("Jour non valide (1 à 31)."), kTitleTyping,
+                          Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
         }
     } else {
         check = checkHours(text);
         if (check == BoxCheck::Refused) {
-            m_ctx.dialogs->ask(QStringLiteral("Nombre non valide (1 à 150)."), kTitleTyping,
-                               Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+            m_dialogs.ask(QStringLiteral("Nombre non valide (1 à 150)."), kTitleTyping,
+                          Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
         }
     }
     if (check != BoxCheck::Accepted) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Twips.h"
 #include "store/PlanFiles.h"
 
 #include <QHash>
@@ -16,16 +17,21 @@ class QRadioButton;
 
 namespace horodial {
 
-struct AppContext;
+class Dialogs;
+struct Services;
 struct StoreError;
 
 // The plan window: creates, changes, deletes the plans and chooses the default plan.
-// The main window is closed while it is open and loaded again when it closes.
+// The main window is closed while it is open and loaded again when it closes:
+// the window asks for that through closeRequested().
 class Form2 : public QWidget {
     Q_OBJECT
 
   public:
-    explicit Form2(AppContext& ctx, QWidget* parent = nullptr);
+    // resol: the screen class the main window found; fromStartup: no plan exists
+    // yet, and "Fermer" stays disabled until one is saved.
+    Form2(Services& services, const QString& apppath, int resol, bool fromStartup,
+          QWidget* parent = nullptr);
 
     // The load step: fills the list and the default-plan display.
     void load();
@@ -80,6 +86,12 @@ class Form2 : public QWidget {
 
     static QString caption();
 
+  signals:
+    // "Fermer" accepted: the main window is to be loaded again.
+    void closeRequested();
+    // Closed by the desktop before any plan exists: the program is to end.
+    void quitRequested();
+
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -98,8 +110,10 @@ class Form2 : public QWidget {
     bool reportFailure(const StoreError& error);
     QList<int> listedPlans() const;
 
-    AppContext& m_ctx;
+    Dialogs& m_dialogs;
+    Twips m_twips;
     PlanFiles m_files;
+    int m_resol = 1024;
     int m_tarif = 1;
     int m_selected = 0;
     int m_activeCount = 0;

@@ -7,7 +7,7 @@
 namespace horodial {
 
 QtTray::QtTray(const QIcon& icon, QObject* parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(icon, this)) {
+    : Tray(parent), m_icon(new QSystemTrayIcon(icon, this)) {
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 int code = 0;
@@ -24,10 +24,7 @@ QtTray::QtTray(const QIcon& icon, QObject* parent)
                 default:
                     return;
                 }
-                // The handler may be replaced while it runs (the main window reloads).
-                if (auto handler = m_handler) {
-                    handler(code);
-                }
+                emit clicked(code);
             });
 }
 
@@ -51,10 +48,6 @@ bool QtTray::isShown() const {
 
 bool QtTray::available() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void QtTray::setClickHandler(std::function<void(int)> handler) {
-    m_handler = std::move(handler);
 }
 
 void QtTray::popUp(QMenu* menu) {

@@ -3,7 +3,6 @@
 #include "platform/Tray.h"
 
 #include <QIcon>
-#include <QObject>
 
 class QSystemTrayIcon;
 
@@ -11,7 +10,7 @@ namespace horodial {
 
 // The notification-area icon through QSystemTrayIcon. Its clicks become the codes
 // 513 (left button), 515 (left double click) and 517 (right button).
-class QtTray final : public QObject, public Tray {
+class QtTray final : public Tray {
     Q_OBJECT
 
   public:
@@ -22,12 +21,10 @@ class QtTray final : public QObject, public Tray {
     void remove() override;
     bool isShown() const override;
     bool available() const override;
-    void setClickHandler(std::function<void(int code)> handler) override;
     void popUp(QMenu* menu) override;
 
   private:
     QSystemTrayIcon* m_icon;
-    std::function<void(int)> m_handler;
 };
 
 } // namespace horodial

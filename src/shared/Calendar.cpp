@@ -5,19 +5,9 @@
 namespace horodial {
 
 int monthLength(int month, int year) {
-    switch (month) {
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2: {
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        return leap ? 29 : 28;
-    }
-    default:
-        return 31;
-    }
+    // Months outside 1..12 count 31 days, as every month but the four short ones does.
+    const int days = QDate(year, month, 1).daysInMonth();
+    return days > 0 ? days : 31;
 }
 
 QString jourda(int jou) {

@@ -1,6 +1,7 @@
 // The start of the program: data folder, single copy, first window and the
 // switching between the main window and the plan window.
 #include "FakeServices.h"
+#include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "app/App.h"
 #include "app/DataFolder.h"
@@ -24,8 +25,6 @@ using namespace horodial;
 using namespace horodial::test;
 
 namespace {
-
-using Services = FakeServices;
 
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -110,8 +109,8 @@ void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
     QFETCH(QString, sub);
     TempDataDir dir;
     dir.write(QStringLiteral("file"), "x");
-    Services s(dir.path() + sub);
-    App app(s.ctx);
+    FakeServices s;
+    App app(s.services, dir.path() + sub);
     QCOMPARE(app.start(), 1);
     QCOMPARE(s.dialogs.asked.size(), 1);
     QVERIFY(s.dialogs.asked[0].text.contains(dir.path() + sub));
@@ -126,8 +125,8 @@ void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
 void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     TempDataDir dir;
     const QString folder = dir.path() + QStringLiteral("new/");
-    Services s(folder);
-    App app(s.ctx);
+    FakeServices s;
+    App app(s.services, folder);
     QCOMPARE(app.start(), -1);
 
     // The folder and the four data files, created empty; the tray icon in place.
@@ -140,7 +139,6 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     QVERIFY(plan != nullptr);
     QVERIFY(plan->isVisible());
     QVERIFY(!plan->Command4->isEnabled());
-    QCOMPARE(s.ctx.versfai, 0);
     QPointer<Form1> firstMain = app.mainWindow();
     QVERIFY(firstMain.isNull() || !firstMain->isVisible());
     flushDeletes();
@@ -156,7 +154,6 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     Form1* main = app.mainWindow();
     QVERIFY(main != nullptr);
     QVERIFY(main->isVisible());
-    QCOMPARE(s.ctx.retourfai, 0); // consumed by the load step
     QVERIFY(app.planWindow() == nullptr);
     flushDeletes();
     QVERIFY(oldPlan.isNull());
@@ -166,12 +163,11 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     // From the menu: "Fermer" enabled at once, the main window closed without questions.
     s.dialogs.clear();
     QPointer<Form1> menuMain = main;
-    s.ctx.openPlanWindow(false);
+    main->nvfai_Click();
     QVERIFY(s.dialogs.asked.isEmpty());
     QVERIFY(app.planWindow() != nullptr);
     QVERIFY(app.planWindow()->Command4->isEnabled());
     QCOMPARE(app.planWindow()->List1->count(), 1);
-    QCOMPARE(s.ctx.versfai, 0);
     QVERIFY(app.mainWindow() == nullptr);
     flushDeletes();
     QVERIFY(menuMain.isNull());
@@ -180,12 +176,12 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
 
 void TestApp::secondCopyIsRefused() {
     TempDataDir dir;
-    Services first(dir.path());
-    App running(first.ctx);
+    FakeServices first;
+    App running(first.services, dir.path());
     QCOMPARE(running.start(), -1);
 
-    Services second(dir.path());
-    App refused(second.ctx);
+    FakeServices second;
+    App refused(second.services, dir.path());
     QCOMPARE(refused.start(), 0);
     QCOMPARE(second.dialogs.texts(),
              QStringList{QStringLiteral("Horodial est déjà en cours d'utilisation.")});
@@ -219,11 +215,6 @@ void TestApp::secondProgramRefusedUntilTheFirstIsKilled() {
     QVERIFY(!third.err.contains("déjà en cours"));
 }
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestApp t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestApp)
 
 #include "test_app.moc"

@@ -1,10 +1,12 @@
 // The main window over a temporary data folder with fake platform services.
 #include "FakeServices.h"
+#include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
-#include "app/AppContext.h"
 #include "app/Form1.h"
 #include "history/DateRangeFrame.h"
+#include "history/HistoryFrame.h"
+#include "history/PlanLinesFrame.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
@@ -37,14 +39,7 @@ struct Harness : DataFolder, FakeServices {
     int quits = 0;
     std::unique_ptr<Form1> form;
 
-    Harness() : FakeServices(dir.path()) {
-        clock.set(QDate(2002, 3, 10), QTime(10, 0, 0));
-        ctx.openPlanWindow = [this](bool fromStartup) {
-            ++planWindowOpened;
-            planWindowFromStartup = fromStartup;
-        };
-        ctx.quit = [this] { ++quits; };
-    }
+    Harness() { clock.set(QDate(2002, 3, 10), QTime(10, 0, 0)); }
 
     int addPlan(const QString& name, int tarif = 1, int heures = 20, bool active = true,
                 int resetDay = 1) {
@@ -58,9 +53,19 @@ struct Harness : DataFolder, FakeServices {
             LogFile(dir.path()).append(connection(h, m, s, day, month, year, plan, tarif)).ok());
     }
 
-    Form1& load() {
-        form = std::make_unique<Form1>(ctx);
-        form->load();
+    // A main window over the folder, its requests to the program counted.
+    std::unique_ptr<Form1> make() {
+        auto f = std::make_unique<Form1>(services, dir.path());
+        QObject::connect(f.get(), &Form1::planWindowRequested, [this](bool fromStartup) {
+            ++planWindowOpened;
+            planWindowFromStartup = fromStartup;
+        });
+        QObject::connect(f.get(), &Form1::quitRequested, [this] { ++quits; });
+        return f;
+    }
+    Form1& load(Form1::Start start = Form1::Start::Fresh) {
+        form = make();
+        form->load(start);
         return *form;
     }
 
@@ -102,7 +107,8 @@ class TestForm1 : public QObject {
         h.load();
         QCOMPARE(h.planWindowOpened, 1);
         QVERIFY(h.planWindowFromStartup);
-        QCOMPARE(h.ctx.versfai, 1);
+        // The window closes for the plan window without a question.
+        QVERIFY(h.form->close());
         QCOMPARE(h.tray.tip(), QStringLiteral("Horodial"));
         QVERIFY(h.tray.isShown());
         for (const char* f : {"fai.don", "fai2.don", "fai3.don", "assoc.don"}) {
@@ -132,8 +138,8 @@ class TestForm1 : public QObject {
                                      QStringLiteral("Delta"), QString(), QStringLiteral("Tous")}));
         QCOMPARE(combo3->itemData(3).toInt(), 5); // the last listed plan plus 1
         QCOMPARE(combo3->itemData(4).toInt(), 0);
-        QCOMPARE(f.label77(), QStringLiteral("3"));
-        QCOMPARE(f.label76(), QStringLiteral("3"));
+        QCOMPARE(f.history().label77(), 3);
+        QCOMPARE(f.history().label76(), 3);
 
         // Two active plans (Gamma and Delta) on lines 0 and 1; the deleted one has none.
         QVERIFY(h.planLabel(0)->isVisibleTo(&f));
@@ -143,8 +149,8 @@ class TestForm1 : public QObject {
         QCOMPARE(h.find<QLabel>("Label69_0")->text(), QStringLiteral("15"));
         QVERIFY(h.find<QLabel>("Label74")->isVisibleTo(&f));
         QVERIFY(!h.find<QWidget>("Frame9")->isVisibleTo(&f));
-        QCOMPARE(f.planFilter(), -1);
-        QCOMPARE(f.dateMode(), 0);
+        QCOMPARE(f.history().planFilter(), -1);
+        QCOMPARE(f.history().dateMode(), 0);
         QCOMPARE(h.find<QComboBox>("Combo4")->currentText(), QStringLiteral("Mois actuel"));
         QCOMPARE(h.find<QLabel>("Label13")->text(), QString::fromUtf8("Dernière : "));
         QCOMPARE(f.todayLabels(),
@@ -162,7 +168,7 @@ class TestForm1 : public QObject {
         QVERIFY(!PlanFiles(h.dir.path()).remove(1, true, {1, 2, 3}));
         QVERIFY(!PlanFiles(h.dir.path()).writeDefault(1));
         Form1& f = h.load();
-        QCOMPARE(f.label76(), QStringLiteral("0"));
+        QCOMPARE(f.history().label76(), 0);
         QVERIFY(!h.find<QLabel>("Label74")->isVisibleTo(&f));
         QVERIFY(h.find<QWidget>("Frame9")->isVisibleTo(&f));
         for (int i = 0; i < 6; ++i) {
@@ -178,7 +184,7 @@ class TestForm1 : public QObject {
                     QByteArray(9, '\0') + hex("0000 0000 000000000000") + hex("0200 0900"));
         Form1& f = h.load();
         QCOMPARE(h.dir.read(QStringLiteral("fai2.don")).mid(9, 4), hex("0200 0100"));
-        QCOMPARE(f.activePlans().resetDay(1), 1);
+        QCOMPARE(f.planLines().activePlans().resetDay(1), 1);
         QCOMPARE(h.find<QLabel>("Label69_0")->text(), QStringLiteral("1"));
     }
 
@@ -233,11 +239,10 @@ class TestForm1 : public QObject {
         QCOMPARE(f.chartarRuns(), runs + 1);
 
         // The next start comes back in the smaller layout.
-        Harness* same = &h;
-        Form1 again(same->ctx);
-        again.load();
-        QVERIFY(again.findChild<QAction*>(QStringLiteral("ptit"))->isChecked());
-        QCOMPARE(again.etatfen(), Qt::WindowStates(Qt::WindowNoState));
+        auto again = h.make();
+        again->load();
+        QVERIFY(again->findChild<QAction*>(QStringLiteral("ptit"))->isChecked());
+        QCOMPARE(again->etatfen(), Qt::WindowStates(Qt::WindowNoState));
 
         h.action("grandi")->trigger();
         QCOMPARE(h.dir.read(QStringLiteral("tarcom.don")).mid(14, 2), hex("2003"));
@@ -264,7 +269,7 @@ class TestForm1 : public QObject {
         // All dates: three connections over two months, one separator.
         auto* combo4 = h.find<QComboBox>("Combo4");
         combo4->setCurrentIndex(2);
-        f.Combo4_Click();
+        f.history().Combo4_Click();
         QCOMPARE(h.lines("List2").size(), 4);
         QCOMPARE(h.data("List2"), (QList<int>{3, 0, 1, 2}));
         QCOMPARE(h.find<QLabel>("Label68")->text(), QStringLiteral("3 connexions"));
@@ -282,13 +287,13 @@ class TestForm1 : public QObject {
         // A plan filter replaces the plan lines by the time outside the plan's hours.
         auto* combo3 = h.find<QComboBox>("Combo3");
         combo3->setCurrentIndex(0);
-        f.Combo3_Click();
-        QCOMPARE(f.planFilter(), 0);
+        f.history().Combo3_Click();
+        QCOMPARE(f.history().planFilter(), 0);
         QCOMPARE(h.lines("List2").size(), 2);
         QVERIFY(h.lines("List3").filter(QStringLiteral("Hors Forfait : ")).size() == 1);
         combo3->setCurrentIndex(combo3->count() - 1);
-        f.Combo3_Click();
-        QCOMPARE(f.planFilter(), -1);
+        f.history().Combo3_Click();
+        QCOMPARE(f.history().planFilter(), -1);
         QVERIFY(h.lines("List3").filter(QStringLiteral("Hors Forfait : ")).isEmpty());
         QVERIFY(h.dialogs.asked.isEmpty());
     }
@@ -302,9 +307,9 @@ class TestForm1 : public QObject {
         const int runs = f.chartarRuns();
         auto* combo4 = h.find<QComboBox>("Combo4");
         combo4->setCurrentIndex(1);
-        f.Combo4_Click();
+        f.history().Combo4_Click();
         QCOMPARE(f.chartarRuns(), runs);
-        DateRangeFrame* frame = f.dateRangeFrame();
+        DateRangeFrame* frame = &f.dateRange();
         QVERIFY(frame->isVisibleTo(&f));
         // Proposed: 1 March 2002 to 31 May 2002.
         QCOMPARE(frame->Text3->text(), QStringLiteral("1"));
@@ -384,7 +389,7 @@ class TestForm1 : public QObject {
             Harness h;
             h.addPlan(QStringLiteral("A"));
             Form1& f = h.load();
-            f.setNonenreg(1);
+            f.state().nonenreg = 1;
             h.dialogs.queue(Dialogs::Answer::No);
             QVERIFY(!f.close());
             QCOMPARE(h.dialogs.texts(),
@@ -408,6 +413,8 @@ class TestForm1 : public QObject {
             h.addPlan(QStringLiteral("A"));
             Form1& f = h.load();
             h.dialup.connected = true;
+            h.dialogs.queue(Dialogs::Answer::Yes);
+            h.dialogs.queue(Dialogs::Answer::Yes);
             f.mnuquit_Click();
             QCOMPARE(h.dialogs.asked.size(), 2);
             QCOMPARE(h.dialogs.asked[0].text,
@@ -424,6 +431,7 @@ class TestForm1 : public QObject {
             Form1& f = h.load();
             f.show();
             h.dialup.connected = true;
+            h.dialogs.queue(Dialogs::Answer::Yes);
             f.sessionEnding();
             QVERIFY(f.close());
             QCOMPARE(h.dialogs.asked.size(), 1);
@@ -436,8 +444,7 @@ class TestForm1 : public QObject {
             h.addPlan(QStringLiteral("A"));
             Form1& f = h.load();
             f.show();
-            h.ctx.versfai = 1;
-            QVERIFY(f.close());
+            QVERIFY(f.closeForPlanWindow());
             QVERIFY(h.dialogs.asked.isEmpty());
             QCOMPARE(h.quits, 0);
         }
@@ -468,10 +475,27 @@ class TestForm1 : public QObject {
     void reloadShowsTheWindow() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
-        h.ctx.retourfai = 1;
-        Form1& f = h.load();
+        Form1& f = h.load(Form1::Start::BackFromPlans);
         QVERIFY(f.isVisible());
-        QCOMPARE(h.ctx.retourfai, 0);
+    }
+
+    // The bars are measured against the plan label less a margin; a used-up or
+    // exceeded plan fills the whole label.
+    void planBarsShowTheTimeLeft_data() {
+        QTest::addColumn<int>("usedHours");
+        QTest::addColumn<int>("barPixels");
+        QTest::newRow("12 h of 20") << 12 << (5535 - 45) * 8 / 20 / 15; // 2196 twips
+        QTest::newRow("used up") << 20 << 5535 / 15;
+        QTest::newRow("beyond") << 25 << 5535 / 15;
+    }
+    void planBarsShowTheTimeLeft() {
+        QFETCH(int, usedHours);
+        Harness h;
+        h.addPlan(QStringLiteral("Club"));
+        h.addConnection(usedHours, 0, 0, 2, 3, 2002, 1, 1);
+        h.load();
+        QCOMPARE(h.planLabel(0)->width(), 5535 / 15);
+        QTEST(h.find<QLabel>("Label16_0")->width(), "barPixels");
     }
 
     void withoutNotificationAreaTheWindowStaysShown() {
@@ -485,11 +509,6 @@ class TestForm1 : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestForm1 t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestForm1)
 
 #include "test_form1.moc"

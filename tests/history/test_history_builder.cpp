@@ -1,6 +1,7 @@
 #include "HistoryFixture.h"
-#include "shared/Align.h"
 #include "history/HistoryBuilder.h"
+#include "shared/Align.h"
+#include "shared/Colours.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "FakeDialogs.h"
+#include "FakeServices.h"
+#include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
-#include "app/AppContext.h"
 #include "plans/Form2.h"
 #include "store/PlanFiles.h"
 
@@ -18,7 +18,7 @@
 #include <memory>
 
 using namespace horodial;
-using horodial::test::FakeDialogs;
+using horodial::test::FakeServices;
 using horodial::test::hex;
 using horodial::test::TempDataDir;
 using Icon = Dialogs::Icon;
@@ -32,28 +32,24 @@ PlanFiles::PlanInput planInput(const QString& name, bool active = true, int tari
     return horodial::test::planInput(name, tarif, heures, active);
 }
 
-// A plan window over a temporary data folder, with the fake message boxes.
+// A plan window over a temporary data folder, with the fake services, opened as
+// at the first start ("Fermer" disabled); what it asks of the program is counted.
 struct Window {
     TempDataDir dir;
-    FakeDialogs dialogs;
-    AppContext ctx;
+    FakeServices fakes;
+    horodial::test::FakeDialogs& dialogs = fakes.dialogs;
     std::unique_ptr<Form2> form;
     int mainOpened = 0;
     int quits = 0;
 
-    explicit Window(const QList<PlanFiles::PlanInput>& plans = {}) {
+    explicit Window(const QList<PlanFiles::PlanInput>& plans = {}, int resol = 1024) {
         PlanFiles files(dir.path());
         for (const auto& p : plans) {
             files.create(p);
         }
-        ctx.apppath = dir.path();
-        ctx.dialogs = &dialogs;
-        ctx.openMainWindow = [this] { ++mainOpened; };
-        ctx.quit = [this] { ++quits; };
-        open();
-    }
-    void open() {
-        form = std::make_unique<Form2>(ctx);
+        form = std::make_unique<Form2>(fakes.services, dir.path(), resol, true);
+        QObject::connect(form.get(), &Form2::closeRequested, [this] { ++mainOpened; });
+        QObject::connect(form.get(), &Form2::quitRequested, [this] { ++quits; });
         form->load();
         form->show();
     }
@@ -211,7 +207,6 @@ void TestForm2::firstRunSavesTheDefaultPlanAndAllowsClosing() {
 
     w.click(f.Command4);
     QVERIFY(w.dialogs.asked.isEmpty());
-    QCOMPARE(w.ctx.retourfai, 1);
     QCOMPARE(w.mainOpened, 1);
 }
 
@@ -255,8 +250,9 @@ void TestForm2::missingInputIsReportedAndNothingWritten() {
     QCOMPARE(w.dialogs.asked[0].title, QStringLiteral("Erreur saisie"));
     QCOMPARE(w.dialogs.asked[0].icon, Icon::Warning);
     QCOMPARE(w.dialogs.asked[0].buttons, Buttons::Ok);
-    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : focused,
-             focused);
+    // The window's own focus, whether or not it is the active window.
+    QVERIFY(f.focusWidget() != nullptr);
+    QCOMPARE(f.focusWidget()->objectName(), focused);
     QCOMPARE(w.files().readCount().value(), 0);
     QCOMPARE(f.List1->count(), 0);
     QVERIFY(!f.Command4->isEnabled());
@@ -476,6 +472,7 @@ void TestForm2::deletingTheDefaultPlan() {
     QCOMPARE(f.Label15->text(), QStringLiteral("P1"));
     w.select(0);
     QVERIFY(f.Check2->isChecked());
+    w.dialogs.queue(Answer::Yes);
     w.click(f.Command5);
     QCOMPARE(w.dialogs.texts(),
              QStringList{QStringLiteral(
@@ -531,6 +528,7 @@ void TestForm2::changingTheDefaultPlan() {
     w.dialogs.clear();
     f.Text2->selectAll();
     QTest::keyClicks(f.Text2, QStringLiteral("99"));
+    w.dialogs.queue(Answer::Yes);
     w.click(f.Check2);
     QCOMPARE(w.dialogs.asked.size(), 1);
     QCOMPARE(w.files().readDefault().value(), 2);
@@ -542,6 +540,7 @@ void TestForm2::changingTheDefaultPlan() {
     w.dialogs.clear();
     w.select(1);
     QVERIFY(f.Check2->isChecked());
+    w.dialogs.queue(Answer::Yes);
     w.click(f.Check2);
     QCOMPARE(w.dialogs.texts(),
              QStringList{QStringLiteral("Supprimer le mode par défaut pour: BETA ?")});
@@ -564,14 +563,13 @@ void TestForm2::closingWithUnsavedChanges() {
     QCOMPARE(w.dialogs.asked[0].icon, Icon::Question);
     QCOMPARE(w.dialogs.asked[0].buttons, Buttons::YesNo);
     QCOMPARE(w.mainOpened, 0);
-    QCOMPARE(w.ctx.retourfai, 0);
     QVERIFY(f.isVisible());
     QCOMPARE(f.Text2->text(), QStringLiteral("33"));
     QVERIFY(f.Command2->isEnabled());
 
-    w.click(f.Command4); // Yes
+    w.dialogs.queue(Answer::Yes);
+    w.click(f.Command4);
     QCOMPARE(w.mainOpened, 1);
-    QCOMPARE(w.ctx.retourfai, 1);
     QCOMPARE(w.files().readPlan(1).value().heures, quint8(20));
 }
 
@@ -618,20 +616,14 @@ void TestForm2::activationFollowsTheScreenClass_data() {
 void TestForm2::activationFollowsTheScreenClass() {
     QFETCH(int, resol);
     QFETCH(bool, maximised);
-    Window w;
-    w.ctx.resol = resol;
+    Window w({}, resol);
+    w.form->Text2->setFocus();
     w.form->Form_Activate();
     QCOMPARE(w.form->windowState().testFlag(Qt::WindowMaximized), maximised);
-    QCOMPARE(QApplication::focusWidget(),
-             w.form->isActiveWindow() ? w.form->Text1 : QApplication::focusWidget());
+    // The name box takes the window's focus, whether or not the window is active.
     QCOMPARE(w.form->focusWidget(), w.form->Text1);
 }
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestForm2 t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestForm2)
 
 #include "test_form2.moc"

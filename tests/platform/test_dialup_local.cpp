@@ -1,11 +1,11 @@
 // The pppd back end over fixture trees, the simulated modem file, the entry
 // order, the back-end factory and the --dialup-status command.
+#include "app/DialupStatus.h"
+#include "assoc/SortedEntryNames.h"
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/DialupFactory.h"
-#include "app/DialupStatus.h"
 #include "platform/dialup/PppDialup.h"
 #include "platform/dialup/SimulatedDialup.h"
-#include "assoc/SortedEntryNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,10 @@
 // The NetworkManager back end against python-dbusmock's NetworkManager template
 // on a private bus started for each test.
 #include "NetworkManagerMock.h"
+#include "assoc/SortedEntryNames.h"
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/NetworkManagerDialup.h"
-#include "assoc/SortedEntryNames.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -124,41 +123,31 @@ TEST(NmBackend, AbsentNetworkManagerIsNoConnectionAndNoError) {
     ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
     NetworkManagerDialup service(bus.bus());
     NetworkManagerDialup unconnected(QDBusConnection(QStringLiteral("no-such-connection")));
-    // Each answer comes at once, well within one call's time limit.
+    // Nobody owns the name: no connection, no entries, no error, and no time-out
+    // either. How quickly the answers come is measured by bench_dialup.
     for (NetworkManagerDialup* s : {&service, &unconnected}) {
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_FALSE(s->isConnected());
-        EXPECT_LT(timer.restart(), NetworkManagerDialup::CallTimeoutMs);
         const auto entries = s->entries();
-        EXPECT_LT(timer.restart(), NetworkManagerDialup::CallTimeoutMs);
         EXPECT_EQ(entries.error, 0);
         EXPECT_TRUE(entries.names.isEmpty());
         const auto active = s->activeConnection();
-        EXPECT_LT(timer.restart(), NetworkManagerDialup::CallTimeoutMs);
         EXPECT_EQ(active.error, 0);
         EXPECT_FALSE(active.any);
     }
 }
 
-TEST(NmBackend, SilentNetworkManagerTimesOutQuickly) {
+TEST(NmBackend, SilentNetworkManagerTimesOut) {
     NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
     ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
     ASSERT_TRUE(bus.startSilentOwner());
     NetworkManagerDialup service(bus.bus());
-    // Each operation gives up after one call's time limit, far below D-Bus's
-    // default of 25 seconds.
-    const qint64 bound = 4 * NetworkManagerDialup::CallTimeoutMs;
-    QElapsedTimer timer;
-    timer.start();
+    // Each operation gives up with the time-out error; how long that takes is
+    // measured by bench_dialup.
     EXPECT_FALSE(service.isConnected());
-    EXPECT_LT(timer.restart(), bound);
     EXPECT_EQ(service.entries().error, dialup_error::NmTimeout);
-    EXPECT_LT(timer.restart(), bound);
     const auto active = service.activeConnection();
     EXPECT_EQ(active.error, dialup_error::NmTimeout);
     EXPECT_FALSE(active.any);
-    EXPECT_LT(timer.restart(), bound);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestEnvironment.h"
 #include "platform/Dialogs.h"
 
 #include <QList>
@@ -9,8 +10,10 @@
 
 namespace horodial::test {
 
-// Records every box asked, in order, and answers from a queue. With the queue
-// empty it answers Ok to an Ok box and Yes to a question.
+// Records every box asked, in order. A box with the one button OK needs no
+// answer; a question takes the next answer the test queued. A question with no
+// answer queued fails the test (and is answered No, or Cancel where offered), as
+// does an answer still queued when the fake goes or is cleared.
 class FakeDialogs final : public Dialogs {
   public:
     struct Asked {
@@ -20,17 +23,26 @@ class FakeDialogs final : public Dialogs {
         Buttons buttons;
     };
 
+    FakeDialogs() = default;
+    FakeDialogs(const FakeDialogs&) = delete;
+    FakeDialogs& operator=(const FakeDialogs&) = delete;
+    ~FakeDialogs() override { checkNoAnswerLeft(); }
+
     Answer ask(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
         asked.append(Asked{text, title, icon, buttons});
         if (onAsk) {
             onAsk();
         }
-        if (!answers.empty()) {
-            const Answer a = answers.front();
-            answers.pop_front();
-            return a;
+        if (buttons == Buttons::Ok) {
+            return Answer::Ok;
         }
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+        if (answers.empty()) {
+            failTest(QStringLiteral("unexpected question, no answer queued: ") + text);
+            return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        }
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
     }
 
     void queue(Answer a) { answers.push_back(a); }
@@ -41,7 +53,9 @@ class FakeDialogs final : public Dialogs {
         }
         return out;
     }
+    // Forgets the boxes asked; every queued answer must have been used.
     void clear() {
+        checkNoAnswerLeft();
         asked.clear();
         answers.clear();
     }
@@ -49,6 +63,13 @@ class FakeDialogs final : public Dialogs {
     QList<Asked> asked;
     std::deque<Answer> answers;
     std::function<void()> onAsk; // runs while the box is "open"
+
+  private:
+    void checkNoAnswerLeft() const {
+        if (!answers.empty()) {
+            failTest(QStringLiteral("%1 queued answer(s) nobody asked for").arg(answers.size()));
+        }
+    }
 };
 
 } // namespace horodial::test

@@ -1,33 +1,26 @@
 #pragma once
 
+#include "FakeAutostart.h"
 #include "FakeClock.h"
 #include "FakeDialogs.h"
 #include "FakeDialup.h"
 #include "FakeScreen.h"
 #include "FakeTray.h"
-#include "app/AppContext.h"
-
-#include <QString>
+#include "platform/Services.h"
 
 namespace horodial::test {
 
-// The fake platform services and a context over a data folder that uses them.
+// The fake platform services, and the services object the windows take over them.
 struct FakeServices {
     FakeClock clock;
     FakeDialogs dialogs;
     FakeDialup dialup;
     FakeTray tray;
     FakeScreen screen{11520};
-    AppContext ctx;
+    FakeUrlOpener urlOpener;
+    Services services{clock, dialogs, dialup, tray, screen, urlOpener};
 
-    explicit FakeServices(const QString& folder) {
-        ctx.apppath = folder;
-        ctx.clock = &clock;
-        ctx.dialogs = &dialogs;
-        ctx.dialup = &dialup;
-        ctx.tray = &tray;
-        ctx.screen = &screen;
-    }
+    FakeServices() = default;
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
 };

@@ -21,17 +21,12 @@ class FakeTray final : public Tray {
     }
     bool isShown() const override { return shown; }
     bool available() const override { return hasArea; }
-    void setClickHandler(std::function<void(int)> h) override { handler = std::move(h); }
     void popUp(QMenu* menu) override {
         poppedUp = menu;
         ++popUps;
     }
 
-    void click(int code) {
-        if (handler) {
-            handler(code);
-        }
-    }
+    void click(int code) { emit clicked(code); }
     QString tip() const { return tips.isEmpty() ? QString() : tips.last(); }
 
     bool shown = false;
@@ -41,7 +36,6 @@ class FakeTray final : public Tray {
     int popUps = 0;
     QMenu* poppedUp = nullptr;
     QStringList tips;
-    std::function<void(int)> handler;
 };
 
 } // namespace horodial::test

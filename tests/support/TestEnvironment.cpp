@@ -5,10 +5,33 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 
 namespace horodial::test {
+
+namespace {
+
+std::function<void(const QString&)>& failureHandler() {
+    // With no framework's handler installed a failure ends the process: it must
+    // never pass unseen.
+    static std::function<void(const QString&)> handler = [](const QString& why) {
+        std::fprintf(stderr, "test failure: %s\n", qPrintable(why));
+        std::abort();
+    };
+    return handler;
+}
+
+} // namespace
+
+void failTest(const QString& why) {
+    failureHandler()(why);
+}
+
+void setTestFailureHandler(std::function<void(const QString&)> handler) {
+    failureHandler() = std::move(handler);
+}
 
 void initEnvironment() {
     qputenv("TZ", "Europe/Paris");
@@ -34,8 +57,9 @@ QByteArray TempDataDir::read(const QString& name) const {
 
 void TempDataDir::write(const QString& name, const QByteArray& bytes) const {
     QFile f(file(name));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(bytes);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+        !f.flush()) {
+        failTest(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
     }
 }
 

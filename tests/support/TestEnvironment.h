@@ -4,13 +4,21 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace horodial::test {
 
 // Fixes what the tests depend on: French number formats, test-mode standard
 // paths, a predictable time zone.
 void initEnvironment();
 
-// A temporary data folder whose path ends with "/".
+// Fails the running test with a reason, in whichever framework runs it: each
+// test main installs its framework's way of failing.
+void failTest(const QString& why);
+void setTestFailureHandler(std::function<void(const QString&)> handler);
+
+// A temporary data folder whose path ends with "/". A file that cannot be
+// written fails the test.
 class TempDataDir {
   public:
     TempDataDir();

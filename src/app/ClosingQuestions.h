@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace horodial {
+
+class Dialogs;
+class DialupService;
+struct MainState;
+
+// The questions the closing paths ask before the program ends. Each answers
+// true when the closing may go on.
+class ClosingQuestions {
+  public:
+    // Which warning a running connection gets: the close box and "Quitter" say it
+    // cannot be taken into account automatically, the tray menu says it cannot be
+    // taken into account at all.
+    enum class Running { Automatic, Plain };
+
+    ClosingQuestions(Dialogs& dialogs, DialupService& dialup, const MainState& state);
+
+    // A finished connection not yet recorded.
+    bool confirmUnrecorded();
+    // A connection up now.
+    bool confirmRunning(Running kind);
+    // The last confirmation.
+    bool confirmClosing();
+
+    static QString unrecordedQuestion();
+    static QString runningQuestion(Running kind);
+    static QString closingQuestion();
+
+  private:
+    Dialogs& m_dialogs;
+    DialupService& m_dialup;
+    const MainState& m_state;
+};
+
+} // namespace horodial

@@ -1,0 +1,75 @@
+#include "app/TrayIntegration.h"
+
+#include "platform/Tray.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QWidget>
+
+namespace horodial {
+
+TrayIntegration::TrayIntegration(Tray& tray, QWidget& window)
+    : QObject(&window), m_tray(tray), m_window(window) {
+    setObjectName(QStringLiteral("trayIntegration"));
+    mnusystray = new QMenu(&window);
+    mnusystray->setObjectName(QStringLiteral("mnusystray"));
+    mnurestor = mnusystray->addAction(QStringLiteral("Restaurer"));
+    mnurestor->setObjectName(QStringLiteral("mnurestor"));
+    connect(mnurestor, &QAction::triggered, this, &TrayIntegration::restoreRequested);
+    mnured = mnusystray->addAction(QStringLiteral("Réduire"));
+    mnured->setObjectName(QStringLiteral("mnured"));
+    connect(mnured, &QAction::triggered, this, &TrayIntegration::reduceRequested);
+    mnuquit = mnusystray->addAction(QStringLiteral("Quitter Horodial"));
+    mnuquit->setObjectName(QStringLiteral("mnuquit"));
+    connect(mnuquit, &QAction::triggered, this, &TrayIntegration::quitRequested);
+}
+
+void TrayIntegration::install() {
+    connect(&m_tray, &Tray::clicked, this, &TrayIntegration::clicked, Qt::UniqueConnection);
+    m_tray.add(QStringLiteral("Horodial"));
+    mnured->setVisible(false);
+}
+
+void TrayIntegration::remove() {
+    m_tray.remove();
+}
+
+bool TrayIntegration::available() const {
+    return m_tray.available();
+}
+
+void TrayIntegration::clicked(int code) {
+    switch (code) {
+    case Tray::LeftButtonDown:
+        emit showRequested();
+        break;
+    case Tray::LeftDoubleClick:
+        emit frontRequested();
+        break;
+    case Tray::RightButtonUp:
+        m_tray.popUp(mnusystray);
+        QCoreApplication::processEvents();
+        break;
+    default:
+        break;
+    }
+}
+
+void TrayIntegration::hideToTray() {
+    m_window.hide();
+    mnurestor->setVisible(true);
+    mnured->setVisible(false);
+}
+
+void TrayIntegration::windowStateChanged(bool minimised) {
+    if (minimised) {
+        if (m_tray.available()) {
+            hideToTray();
+        }
+    } else {
+        mnurestor->setVisible(false);
+        mnured->setVisible(true);
+    }
+}
+
+} // namespace horodial

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace horodial {
+
+class Tray;
+
+// The main window's side of the notification area: the icon, its pop-up menu
+// "Restaurer", "Réduire", "Quitter Horodial", and the window hidden there when
+// it is minimised. Clicks and menu entries reach the window as signals.
+class TrayIntegration : public QObject {
+    Q_OBJECT
+
+  public:
+    TrayIntegration(Tray& tray, QWidget& window);
+
+    // Adds the icon with its tip and starts listening to its clicks.
+    void install();
+    // Removes the icon.
+    void remove();
+    // False when the desktop has no notification area.
+    bool available() const;
+
+    // The window was minimised or came back: a minimised window goes to the
+    // notification area when there is one, and the menu offers what fits.
+    void windowStateChanged(bool minimised);
+    // Hides the window in the notification area.
+    void hideToTray();
+
+    QMenu* menu() const { return mnusystray; }
+
+  signals:
+    void showRequested();    // left click: the window shown in its state, in front
+    void frontRequested();   // double click: the window brought in front
+    void restoreRequested(); // "Restaurer"
+    void reduceRequested();  // "Réduire"
+    void quitRequested();    // "Quitter Horodial"
+
+  private:
+    void clicked(int code);
+
+    Tray& m_tray;
+    QWidget& m_window;
+    QMenu* mnusystray = nullptr;
+    QAction* mnurestor = nullptr;
+    QAction* mnured = nullptr;
+    QAction* mnuquit = nullptr;
+};
+
+} // namespace horodial

@@ -1,0 +1,181 @@
+#include "history/HistoryFrame.h"
+
+#include "history/HistoryLine.h"
+#include "history/HistoryListModel.h"
+#include "history/Placing.h"
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
+#include "shared/MainState.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+
+namespace horodial {
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole; // record or plan number
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+HistoryFrame::HistoryFrame(MainState& state, const Twips& twips, QWidget* canvas)
+    : QObject(canvas), m_state(state), m_twips(twips) {
+    setObjectName(QStringLiteral("history"));
+    // The filters sit on one row: each heading left of its list.
+    Label35 = makeLabel(canvas, "Label35", QStringLiteral("Affichage F.A.I."));
+    twips.place(Label35, 420, 3255, 1500, 330);
+    Combo3 = new QComboBox(canvas);
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    twips.place(Combo3, 1950, 3255, 2700, 330);
+    Label36 = makeLabel(canvas, "Label36", QStringLiteral("Dates"));
+    twips.place(Label36, 4800, 3255, 600, 330);
+    Combo4 = new QComboBox(canvas);
+    Combo4->setObjectName(QStringLiteral("Combo4"));
+    twips.place(Combo4, 5400, 3255, 2300, 330);
+    Combo4->addItem(QStringLiteral("Mois actuel"), 0);
+    Combo4->addItem(QStringLiteral("Choix"), 1);
+    Combo4->addItem(QStringLiteral("Toutes"), 2);
+    connect(Combo3, &QComboBox::activated, this, [this](int) { Combo3_Click(); });
+    connect(Combo4, &QComboBox::activated, this, [this](int) { Combo4_Click(); });
+
+    const QString heading = QStringLiteral(" Date     Durée      F.A.I.");
+    Label40 = makeLabel(canvas, "Label40", heading);
+    Label39 = makeLabel(canvas, "Label39", heading);
+    Label70 = makeLabel(canvas, "Label70", heading);
+    for (QLabel* h : {Label40, Label39, Label70}) {
+        h->setFont(fixedPitchFont(10));
+        h->setVisible(false);
+        twips.place(h, 420, 4100, 10000, 280);
+    }
+
+    List2 = new QListView(canvas);
+    List2->setObjectName(QStringLiteral("List2"));
+    m_list2Model = new HistoryListModel(List2);
+    List2->setModel(m_list2Model);
+    List2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List2->setFont(fixedPitchFont(16));
+    // Every line has the same height: the view need not measure each one.
+    List2->setUniformItemSizes(true);
+    twips.place(List2, 420, 4410, 10500, 6150);
+    List3 = new QListWidget(canvas);
+    List3->setObjectName(QStringLiteral("List3"));
+    List3->setFont(fixedPitchFont(14));
+    twips.place(List3, 420, 840, 7000, 2700);
+    Label68 = makeLabel(canvas, "Label68");
+    twips.place(Label68, 5320, 4100, 2600, 300);
+}
+
+void HistoryFrame::listPlans(const PlanFiles::Snapshot& plans) {
+    m_label76 = 0;
+    Combo3->clear();
+    int listed = 0;
+    int lastNum = 0;
+    for (const auto& p : plans.plans) {
+        if (!p.live()) {
+            continue;
+        }
+        Combo3->addItem(p.rec.nom, int(p.rec.num));
+        lastNum = p.rec.num;
+        ++listed;
+        if (p.n == plans.faidef) {
+            m_label76 = listed;
+        }
+    }
+    Combo3->addItem(QString(), lastNum + 1);
+    Combo3->addItem(QStringLiteral("Tous"), 0);
+    m_label77 = listed;
+}
+
+void HistoryFrame::selectCurrentPeriodAllPlans() {
+    m_label10 = -1;
+    QCoreApplication::processEvents();
+    m_state.nomaj = true;
+    selectDateFilter(0);
+    Combo3->setCurrentIndex(Combo3->count() - 1);
+    Combo3_Click();
+    m_state.nomaj = false;
+    QCoreApplication::processEvents();
+}
+
+void HistoryFrame::selectDateFilter(int index) {
+    Combo4->setCurrentIndex(index);
+    Combo4_Click();
+}
+
+void HistoryFrame::Combo3_Click() {
+    if (Combo3->currentIndex() < 0 && Combo3->count() > 0) {
+        Combo3->setCurrentIndex(Combo3->count() - 1);
+    }
+    m_label10 = Combo3->currentData(kDataRole).toInt() - 1;
+    QCoreApplication::processEvents();
+    if (!m_state.nomaj) {
+        emit rebuildRequested();
+    }
+    QCoreApplication::processEvents();
+}
+
+void HistoryFrame::Combo4_Click() {
+    m_label34 = Combo4->currentData(kDataRole).toInt();
+    Option3_Click(m_label34);
+    if (m_label34 != 1 && !m_state.nomaj) {
+        emit rebuildRequested();
+    }
+}
+
+void HistoryFrame::Option3_Click(int index) {
+    m_option3 = index;
+    emit dateModeChanged(index);
+}
+
+void HistoryFrame::clearHistory() {
+    m_list2Model->clear();
+}
+
+void HistoryFrame::showHistory(const HistoryResult& r) {
+    m_list2Model->setLines(r.list2);
+    List3->clear();
+    for (const ListLine& line : r.list3) {
+        auto* item = new QListWidgetItem(line.text, List3);
+        item->setData(kDataRole, line.data);
+    }
+    m_twips.setWidth(List2, r.list2Width);
+    Label68->setText(r.label68);
+}
+
+void HistoryFrame::reorder(qint16 ordre) {
+    m_list2Model->setLines(afficon(m_list2Model->lines(), ordre));
+}
+
+void HistoryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacement& l) {
+    applyPlacement(m_twips, List3, common.list3);
+    applyPlacement(m_twips, List2, l.list2);
+    applyPlacement(m_twips, List3, l.list3);
+    QLabel* heading = l.heading == ColumnHeading::Label40   ? Label40
+                      : l.heading == ColumnHeading::Label39 ? Label39
+                                                            : Label70;
+    QWidget* canvas = List2->parentWidget();
+    for (QLabel* h : {Label40, Label39, Label70}) {
+        h->setVisible(h == heading && List2->isVisibleTo(canvas));
+    }
+    applyPlacement(m_twips, heading, l.headingLabel);
+    heading->setFont(List2->font());
+    applyPlacement(m_twips, Label68, l.label68);
+    applyPlacement(m_twips, Combo3, l.filters);
+    applyPlacement(m_twips, Combo4, l.filters);
+    for (QWidget* w : {static_cast<QWidget*>(Label35), static_cast<QWidget*>(Label36)}) {
+        w->setGeometry(w->x(), Combo3->y(), w->width(), Combo3->height());
+    }
+    // The connection count stands just below the history list.
+    Label68->move(Label68->x(), List2->y() + List2->height() + m_twips.px(40));
+}
+
+} // namespace horodial

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "history/HistoryBuilder.h"
+#include "history/ScreenLayout.h"
+
+#include <QObject>
+
+class QComboBox;
+class QLabel;
+class QListView;
+class QListWidget;
+class QWidget;
+
+namespace horodial {
+
+class HistoryListModel;
+class Twips;
+struct MainState;
+
+// The history of the main window: the history list List2, the totals list
+// List3, the plan filter Combo3 and the date filter Combo4 with their headings,
+// the column headings of each layout and the connection count Label68. Its
+// controls sit on the window's canvas beside the other frames' controls, where
+// the layouts put them. It tells the window when the history is to be rebuilt
+// and when the date-range panel is wanted.
+class HistoryFrame : public QObject {
+    Q_OBJECT
+
+  public:
+    HistoryFrame(MainState& state, const Twips& twips, QWidget* canvas);
+
+    // Lists the live plans in the plan filter, then an empty item and "Tous".
+    void listPlans(const PlanFiles::Snapshot& plans);
+    // Selects "Mois actuel" and "Tous", running their click handling.
+    void selectCurrentPeriodAllPlans();
+
+    // Selects a date filter item from code, running its click handling.
+    void selectDateFilter(int index);
+
+    // Handlers, as a click runs them.
+    void Combo3_Click();
+    void Combo4_Click();
+    void Option3_Click(int index);
+
+    // Empties the history list before a rebuild.
+    void clearHistory();
+    // Shows what a history build gave: both lists, the list's width and the count.
+    void showHistory(const HistoryResult& r);
+    // Puts the lines shown in the display order (1: newest first).
+    void reorder(qint16 ordre);
+    void applyLayout(const CommonPlacement& common, const LayoutPlacement& l);
+
+    int planFilter() const { return m_label10; } // plan number less 1, -1 for every plan
+    int dateMode() const { return m_option3; }
+    // Position of the default plan among the listed plans, and their number.
+    int label76() const { return m_label76; }
+    int label77() const { return m_label77; }
+    QListView* historyList() const { return List2; }
+
+  signals:
+    // The filters changed: the history is to be built again.
+    void rebuildRequested();
+    // The date filter mode chosen; mode 1 ("Choix") wants the date-range panel.
+    void dateModeChanged(int mode);
+
+  private:
+    MainState& m_state;
+    const Twips& m_twips;
+
+    QListView* List2 = nullptr;
+    HistoryListModel* m_list2Model = nullptr;
+    QListWidget* List3 = nullptr;
+    QLabel* Label40 = nullptr;
+    QLabel* Label39 = nullptr;
+    QLabel* Label70 = nullptr;
+    QLabel* Label68 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QComboBox* Combo4 = nullptr;
+    QLabel* Label35 = nullptr;
+    QLabel* Label36 = nullptr;
+
+    int m_label10 = -1; // plan filter
+    int m_label34 = 0;  // date filter item data
+    int m_option3 = 0;  // date filter mode
+    int m_label76 = 0;
+    int m_label77 = 0;
+};
+
+} // namespace horodial

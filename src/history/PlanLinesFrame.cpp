@@ -1,0 +1,188 @@
+#include "history/PlanLinesFrame.h"
+
+#include "history/Placing.h"
+#include "platform/Twips.h"
+#include "shared/Colours.h"
+#include "shared/Locale.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace horodial {
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QColor fromBgr(quint32 bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void setBackground(QWidget* w, quint32 bgr) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, fromBgr(bgr));
+    w->setPalette(p);
+}
+
+void setForeground(QWidget* w, quint32 bgr) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, fromBgr(bgr));
+    w->setPalette(p);
+}
+
+} // namespace
+
+PlanLinesFrame::PlanLinesFrame(const Twips& twips, QWidget* canvas)
+    : QObject(canvas), m_twips(twips) {
+    setObjectName(QStringLiteral("planLines"));
+    Label74 = makeLabel(canvas, "Label74", QStringLiteral("RAZ"));
+    twips.place(Label74, 7900, 480, 400, 240);
+    Label75 = makeLabel(canvas, "Label75");
+    twips.place(Label75, 8540, 150, 5535, 260);
+    Label7 = makeLabel(canvas, "Label7");
+    Label18 = makeLabel(canvas, "Label18");
+    twips.place(Label18, 8540, 480, 5535, 260);
+    setBackground(Label7, 8421504);
+    Label7->setVisible(false);
+    Label18->setVisible(false);
+    for (int i = 0; i < ActivePlans::kMaxLines; ++i) {
+        PlanLine& line = m_lines[static_cast<std::size_t>(i)];
+        const int top = 840 + i * 420;
+        line.Label16 = makeLabel(canvas, "Label16");
+        line.Label16->setObjectName(QStringLiteral("Label16_%1").arg(i));
+        line.Label17 = makeLabel(canvas, "Label17");
+        line.Label17->setObjectName(QStringLiteral("Label17_%1").arg(i));
+        line.Label9 = makeLabel(canvas, "Label9");
+        line.Label9->setObjectName(QStringLiteral("Label9_%1").arg(i));
+        line.Label9->setAttribute(Qt::WA_TranslucentBackground);
+        line.Label69 = makeLabel(canvas, "Label69");
+        line.Label69->setObjectName(QStringLiteral("Label69_%1").arg(i));
+        line.Label69->setAlignment(Qt::AlignCenter);
+        twips.place(line.Label9, 8540, top, 5535, 300);
+        twips.place(line.Label16, 8540, top, 5535 - kBarMargin, 300);
+        twips.place(line.Label17, 8540, top, 0, 300);
+        twips.place(line.Label69, 8000, top, 400, 300);
+        setBackground(line.Label17, colour::kPurple);
+        for (QWidget* w :
+             {static_cast<QWidget*>(line.Label9), static_cast<QWidget*>(line.Label16),
+              static_cast<QWidget*>(line.Label17), static_cast<QWidget*>(line.Label69)}) {
+            w->setVisible(false);
+        }
+    }
+
+    Frame9 = new QFrame(canvas);
+    Frame9->setObjectName(QStringLiteral("Frame9"));
+    Frame9->setFrameShape(QFrame::StyledPanel);
+    twips.place(Frame9, 8540, 0, 4000, 1200);
+    auto* product = makeLabel(Frame9, "Frame9Title", QStringLiteral("Horodial"));
+    QFont big = product->font();
+    big.setPointSize(20);
+    big.setBold(true);
+    product->setFont(big);
+    product->setGeometry(twips.px(900), twips.px(300), twips.px(3000), twips.px(600));
+    auto* icon = makeLabel(Frame9, "Frame9Icon");
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon->setGeometry(twips.px(200), twips.px(300), twips.px(600), twips.px(600));
+}
+
+void PlanLinesFrame::showPlans(const ActivePlans& active) {
+    m_active = active;
+    const int activeCount = static_cast<int>(m_active.lines.size());
+    Label74->setVisible(activeCount > 0);
+    Frame9->setVisible(activeCount == 0);
+    for (int k = 0; k < ActivePlans::kMaxLines; ++k) {
+        const PlanLine& line = m_lines[static_cast<std::size_t>(k)];
+        const bool shown = k < activeCount;
+        line.Label9->setVisible(shown);
+        line.Label16->setVisible(shown);
+        line.Label69->setVisible(shown);
+        line.Label17->setVisible(false);
+        if (shown) {
+            const auto& a = m_active.lines[static_cast<std::size_t>(k)];
+            line.Label9->setText(startupPlanCaption(a));
+            line.Label16->resize(line.Label9->width(), line.Label16->height());
+            line.Label69->setText(resetDayText(m_active, k + 1));
+        }
+    }
+    if (activeCount > 0) {
+        Label18->setVisible(true);
+        Label7->setVisible(true);
+    }
+}
+
+void PlanLinesFrame::showLongDate(const QDate& today) {
+    Label75->setText(longDateText(today));
+}
+
+void PlanLinesFrame::defidate(const QDate& today, int resol) {
+    const DayDisplay d = horodial::defidate(today, resol, m_twips.width(Label18));
+    Label18->setText(d.label18);
+    Label7->setGeometry(Label18->x(), Label18->y(), m_twips.px(static_cast<int>(d.label7Width)),
+                        Label18->height());
+    Label7->stackUnder(Label18);
+    showLongDate(today);
+}
+
+void PlanLinesFrame::showBars(const std::array<BarUpdate, ActivePlans::kMaxLines>& bars) {
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        const BarUpdate& bar = bars[k];
+        if (!bar.updated) {
+            continue;
+        }
+        const PlanLine& line = m_lines[k];
+        line.Label9->setText(bar.caption);
+        setForeground(line.Label9, bar.whiteText ? 0xFFFFFF : 0);
+        m_twips.setWidth(line.Label16, static_cast<int>(bar.width));
+        setBackground(line.Label16, bar.colour);
+    }
+}
+
+int PlanLinesFrame::barFullWidth() const {
+    return m_twips.width(m_lines[0].Label9);
+}
+
+void PlanLinesFrame::applyLayout(const CommonPlacement& common, const LayoutPlacement& l) {
+    applyPlacement(m_twips, Frame9, common.frame9);
+    applyPlacement(m_twips, m_lines[0].Label9, l.label9First);
+    applyPlacement(m_twips, m_lines[0].Label69, l.label69First);
+    applyPlacement(m_twips, Label74, l.label74);
+    applyPlacement(m_twips, Label75, l.label75);
+    applyPlacement(m_twips, Frame9, l.frame9);
+
+    // Every plan line follows the first one; the bar is the label's width less a margin.
+    const PlanLine& first = m_lines[0];
+    for (PlanLine& line : m_lines) {
+        line.Label9->setGeometry(first.Label9->x(), line.Label9->y(), first.Label9->width(),
+                                 first.Label9->height());
+        line.Label9->setFont(first.Label9->font());
+        line.Label69->move(first.Label69->x(), line.Label69->y());
+        line.Label16->setGeometry(line.Label9->x(), line.Label9->y(),
+                                  std::max(0, line.Label9->width() - m_twips.px(kBarMargin)),
+                                  line.Label9->height());
+        line.Label17->setGeometry(line.Label16->x(), line.Label16->y(), line.Label17->width(),
+                                  line.Label16->height());
+        line.Label16->lower();
+    }
+    // The day bar takes the days-left label's place, then the label follows the plan lines.
+    Label7->setGeometry(Label18->x(), Label18->y(), Label18->width(), Label18->height());
+    Label18->setGeometry(first.Label9->x(), Label18->y(), first.Label9->width(), Label18->height());
+    Label7->stackUnder(Label18); // the text reads over its bar
+}
+
+void PlanLinesFrame::clearResetDayBackgrounds() {
+    for (const PlanLine& line : m_lines) {
+        line.Label69->setAutoFillBackground(false);
+    }
+}
+
+} // namespace horodial

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace horodial {
+
+class Autostart;
+class Clock;
+class Dialogs;
+class DialupService;
+class LinePrinter;
+class ScreenInfo;
+class Tray;
+class UrlOpener;
+
+// The platform services the windows use, handed to each window as one object.
+// The program gives the real ones, the tests their fakes. Services that always
+// exist are references; the others say how they may be missing.
+struct Services {
+    Services(Clock& clock_, Dialogs& dialogs_, DialupService& dialup_, Tray& tray_,
+             ScreenInfo& screen_, UrlOpener& urlOpener_)
+        : clock(clock_), dialogs(dialogs_), dialup(dialup_), tray(tray_), screen(screen_),
+          urlOpener(urlOpener_) {}
+
+    Clock& clock;
+    Dialogs& dialogs;
+    DialupService& dialup;
+    Tray& tray;
+    ScreenInfo& screen;
+    UrlOpener& urlOpener;
+    // Automatic launch at log-on; none until the program provides one.
+    Autostart* autostart = nullptr;
+    // A new printed document each call; empty until the program provides a printer.
+    std::function<std::unique_ptr<LinePrinter>()> makePrinter;
+};
+
+} // namespace horodial
