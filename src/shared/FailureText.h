@@ -22,4 +22,14 @@ inline QString errorNumberSlashText(int code, const QString& text) {
     return QString::number(code) + QLatin1Char('/') + text;
 }
 
+// The number, two spaces, then the text: "61  le disque est plein".
+inline QString errorNumberSpacedText(int code, const QString& text) {
+    return QString::number(code) + QStringLiteral("  ") + text;
+}
+
+// "ERROR #", the number, a spaced colon, then the text: "ERROR #61 : le disque est plein".
+inline QString errorHashNumberColonText(int code, const QString& text) {
+    return QStringLiteral("ERROR #") + errorNumberColonText(code, text);
+}
+
 } // namespace horodial
