@@ -56,8 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const PlanFiles plans(folder());
     (void)plans.readAll();
-    (void)plans.listLive();
-    (void)plans.activeLines();
     (void)plans.readResetDay(1);
     (void)plans.readDefault();
 

@@ -1,7 +1,7 @@
 #include "store/AssocFile.h"
 
 #include "store/Cp1252.h"
-#include "store/RecordFile.h"
+#include "store/RecordTable.h"
 
 #include <algorithm>
 
@@ -14,6 +14,10 @@ constexpr qint64 recordPos(int i) {
 constexpr qint64 kCountPos = 1;
 constexpr qint64 kBlockedPos = 5;
 } // namespace
+
+RecordTable AssocFile::table() const {
+    return RecordTable(path(), AssocRec::kSize);
+}
 
 AssocFile::AssocFile(QString folder) : m_folder(std::move(folder)) {}
 
@@ -53,14 +57,14 @@ StoreError AssocFile::writeBlocked(bool blocked) {
 }
 
 StoreResult<AssocRec> AssocFile::readRecord(int i) const {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadOnly)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadOnly)) {
         return e;
     }
     if (i < 1 || i > kMaxRecords) {
         return AssocRec{};
     }
-    auto v = f.read(recordPos(i), AssocRec::kSize);
+    auto v = t.readRecord(i);
     if (!v.ok()) {
         return v.error();
     }
@@ -68,11 +72,11 @@ StoreResult<AssocRec> AssocFile::readRecord(int i) const {
 }
 
 StoreResult<AssocFile::Snapshot> AssocFile::readAll() const {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadOnly)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadOnly)) {
         return e;
     }
-    auto all = f.readPrefix(recordPos(kMaxRecords + 1));
+    auto all = t.readUpTo(kMaxRecords);
     if (!all.ok()) {
         return all.error();
     }
@@ -90,72 +94,69 @@ StoreResult<AssocFile::Snapshot> AssocFile::readAll() const {
 }
 
 StoreError AssocFile::append(const QString& entryName, int plan) {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto head = f.read(kCountPos, 2);
-    if (!head.ok()) {
-        return head.error();
+    auto stored = t.readCount();
+    if (!stored.ok()) {
+        return stored.error();
     }
-    const int count = std::max<int>(0, head.value().int16At(kCountPos));
+    const int count = std::max<int>(0, stored.value());
     if (count >= kMaxRecords) {
         return StoreError{StoreError::Overflow, QStringLiteral("Trop d'associations.")};
-    }
-    const int i = count + 1;
-    if (auto e = f.writeInt16(kCountPos, static_cast<qint16>(i))) {
-        return e;
-    }
-    if (auto e = f.sync()) {
-        return e;
     }
     AssocRec rec;
     rec.nomconex = entryName.trimmed();
     rec.fai = static_cast<qint16>(plan);
-    if (auto e = f.write(recordPos(i), encode(rec))) {
-        return e;
-    }
-    return f.sync();
+    return t.append(count, encode(rec)).error();
 }
 
 StoreError AssocFile::remove(int i) {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto head = f.read(kCountPos, 2);
-    if (!head.ok()) {
-        return head.error();
+    auto stored = t.readCount();
+    if (!stored.ok()) {
+        return stored.error();
     }
-    const int c = head.value().int16At(kCountPos);
+    const int c = stored.value();
     if (i < 1 || i > c) {
         return StoreError{StoreError::BadRecordNumber,
                           QStringLiteral("Association n° %1 inexistante.").arg(i)};
     }
+    QByteArray moved;
     if (i == c) {
         AssocRec blank;
         blank.nomconex = QString(AssocRec::kNameLength, QLatin1Char(' '));
-        if (auto e = f.write(recordPos(c), encode(blank))) {
-            return e;
-        }
+        moved = encode(blank);
     } else {
-        auto last = f.read(recordPos(c), AssocRec::kSize);
+        auto last = t.readRecord(c);
         if (!last.ok()) {
             return last.error();
         }
-        if (auto e = f.write(recordPos(i), last.value().bytes())) {
-            return e;
-        }
+        moved = last.value().bytes();
     }
-    // The moved record is on disk before the count drops, so a cut in between
-    // leaves it counted twice rather than lost.
-    if (auto e = f.sync()) {
-        return e;
+    // The new count and record i go to the file in one write of everything from
+    // byte 1 to the end of record i. Two writes would leave, if the program were
+    // stopped between them, either record c counted twice or record i still there
+    // and record c gone. A write that stays within the file's first page (records
+    // up to 150; there is at most one association a plan) is never cut by the
+    // program being killed.
+    const qint64 end = t.position(i) + AssocRec::kSize - 1;
+    auto head = t.file().read(1, end);
+    if (!head.ok()) {
+        return head.error();
     }
-    if (auto e = f.writeInt16(kCountPos, static_cast<qint16>(c - 1))) {
-        return e;
+    QByteArray bytes = head.value().bytes();
+    bytes.replace(0, 2, bytes::int16(static_cast<qint16>(c - 1)));
+    bytes.replace(static_cast<qsizetype>(t.position(i) - 1), AssocRec::kSize, moved);
+    UndoLog undo;
+    if (auto e = undo.writeSynced(t.file(), 1, bytes)) {
+        return undo.undo(e);
     }
-    return f.sync();
+    return {};
 }
 
 StoreResult<int> AssocFile::findByName(const QString& entryName) const {

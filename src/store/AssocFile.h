@@ -9,6 +9,7 @@
 namespace horodial {
 
 class ByteView;
+class RecordTable;
 
 // assoc.don: the number of associations at 1, the blocking of the association
 // question at 5, and 27-byte records (entry name, plan number) at 27 x i.
@@ -48,6 +49,7 @@ class AssocFile {
     static QByteArray encode(const AssocRec& rec);
 
   private:
+    RecordTable table() const;
     QString m_folder;
 };
 

@@ -1,8 +1,8 @@
 #include "store/LogFile.h"
 
-#include "store/RecordFile.h"
+#include "store/RecordTable.h"
 
-#include <cstring>
+#include <QtEndian>
 
 namespace horodial {
 
@@ -11,6 +11,10 @@ constexpr qint64 recordPos(int n) {
     return qint64(TarcomRec::kSize) * n;
 }
 } // namespace
+
+RecordTable LogFile::table() const {
+    return RecordTable(path(), TarcomRec::kSize);
+}
 
 LogFile::LogFile(QString folder) : m_folder(std::move(folder)) {}
 
@@ -22,15 +26,13 @@ TarcomRec LogFile::decode(const ByteView& v, qint64 pos) {
     TarcomRec r;
     if (const uchar* p = v.span(pos, TarcomRec::kSize)) {
         // The whole record is in the block: read it straight from the bytes.
-        const quint32 bits =
-            quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-        std::memcpy(&r.numero, &bits, sizeof r.numero);
+        r.numero = qFromLittleEndian<float>(p);
         r.heure = p[4];
         r.minute = p[5];
         r.seconde = p[6];
         r.jour = p[7];
         r.mois = p[8];
-        r.annee = static_cast<qint16>(quint16(p[9] | p[10] << 8));
+        r.annee = qFromLittleEndian<qint16>(p + 9);
         r.fai = p[11];
         r.reserve = p[12];
         r.supprime = p[13];
@@ -67,26 +69,26 @@ QByteArray LogFile::encode(const TarcomRec& r) {
 }
 
 StoreResult<int> LogFile::readCount() const {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadOnly)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadOnly)) {
         return e;
     }
-    auto v = f.read(kCountPos, 2);
-    if (!v.ok()) {
-        return v.error();
+    auto count = t.readCount();
+    if (!count.ok()) {
+        return count.error();
     }
-    return std::max<int>(0, v.value().int16At(kCountPos));
+    return std::max<int>(0, count.value());
 }
 
 StoreResult<TarcomRec> LogFile::readRecord(int n) const {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadOnly)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadOnly)) {
         return e;
     }
     if (n < 1 || n > kMaxRecords) {
         return TarcomRec{};
     }
-    auto v = f.read(recordPos(n), TarcomRec::kSize);
+    auto v = t.readRecord(n);
     if (!v.ok()) {
         return v.error();
     }
@@ -94,12 +96,12 @@ StoreResult<TarcomRec> LogFile::readRecord(int n) const {
 }
 
 StoreResult<LogFile::Snapshot> LogFile::readAll() const {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadOnly)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadOnly)) {
         return e;
     }
     // Never more than the header and the largest possible number of records.
-    auto all = f.readPrefix(recordPos(kMaxRecords + 1));
+    auto all = t.readUpTo(kMaxRecords);
     if (!all.ok()) {
         return all.error();
     }
@@ -116,15 +118,15 @@ StoreResult<LogFile::Snapshot> LogFile::readAll() const {
 }
 
 StoreResult<int> LogFile::append(const TarcomRec& fields) {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto v = f.read(kCountPos, 2);
-    if (!v.ok()) {
-        return v.error();
+    auto stored = t.readCount();
+    if (!stored.ok()) {
+        return stored.error();
     }
-    const int count = v.value().int16At(kCountPos);
+    const int count = stored.value();
     if (count < 0) {
         return StoreError{StoreError::PathFileAccess,
                           QStringLiteral("Le fichier %1 est endommagé (nombre de connexions %2).")
@@ -136,28 +138,11 @@ StoreResult<int> LogFile::append(const TarcomRec& fields) {
                           QStringLiteral("Le journal des connexions est plein (%1 connexions).")
                               .arg(kMaxRecords)};
     }
-    const int n = count + 1;
-    // The count goes to disk before the record: a cut in between leaves an empty
-    // slot, which every reader skips.
-    if (auto e = f.writeInt16(kCountPos, static_cast<qint16>(n))) {
-        return e;
-    }
-    if (auto e = f.sync()) {
-        return e;
-    }
     TarcomRec rec = fields;
-    rec.numero = static_cast<float>(n);
+    rec.numero = static_cast<float>(count + 1);
     rec.supprime = 0;
     rec.reserve = 0;
-    if (auto e = f.write(recordPos(n), encode(rec)); e || (e = f.sync())) {
-        // The record did not reach the disk: give the slot back so that no
-        // empty record stays counted.
-        if (!f.writeInt16(kCountPos, static_cast<qint16>(count))) {
-            (void)f.sync();
-        }
-        return e;
-    }
-    return n;
+    return t.append(count, encode(rec));
 }
 
 StoreError LogFile::checkSlot(int n, int count) const {
@@ -168,57 +153,45 @@ StoreError LogFile::checkSlot(int n, int count) const {
     return {};
 }
 
-StoreError LogFile::rewrite(int n, const TarcomRec& fields) {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
+StoreError LogFile::changeRecord(int n, const std::function<void(TarcomRec&)>& change) {
+    RecordTable t = table();
+    if (auto e = t.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto head = f.read(kCountPos, 2);
-    if (!head.ok()) {
-        return head.error();
+    auto count = t.readCount();
+    if (!count.ok()) {
+        return count.error();
     }
-    if (auto e = checkSlot(n, head.value().int16At(kCountPos))) {
+    if (auto e = checkSlot(n, count.value())) {
         return e;
     }
-    auto old = f.read(recordPos(n), TarcomRec::kSize);
-    if (!old.ok()) {
-        return old.error();
-    }
-    TarcomRec rec = fields;
-    rec.numero = static_cast<float>(n);
-    rec.reserve = decode(old.value(), recordPos(n)).reserve;
-    rec.supprime = 0;
-    if (auto e = f.write(recordPos(n), encode(rec))) {
-        return e;
-    }
-    return f.sync();
-}
-
-StoreError LogFile::markDeleted(int n) {
-    RecordFile f;
-    if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-    auto head = f.read(kCountPos, 2);
-    if (!head.ok()) {
-        return head.error();
-    }
-    if (auto e = checkSlot(n, head.value().int16At(kCountPos))) {
-        return e;
-    }
-    auto old = f.read(recordPos(n), TarcomRec::kSize);
+    auto old = t.readRecord(n);
     if (!old.ok()) {
         return old.error();
     }
     TarcomRec rec = decode(old.value(), recordPos(n));
-    rec.supprime = 1;
+    change(rec);
     // The number is written whole: for record 1 this clears the layout size that
     // shares its first two bytes, as every write of record 1 does.
     rec.numero = static_cast<float>(n);
-    if (auto e = f.write(recordPos(n), encode(rec))) {
-        return e;
+    UndoLog undo;
+    if (auto e = t.writeRecord(undo, n, encode(rec))) {
+        return undo.undo(e);
     }
-    return f.sync();
+    return {};
+}
+
+StoreError LogFile::rewrite(int n, const TarcomRec& fields) {
+    return changeRecord(n, [&fields](TarcomRec& rec) {
+        const quint8 reserve = rec.reserve;
+        rec = fields;
+        rec.reserve = reserve;
+        rec.supprime = 0;
+    });
+}
+
+StoreError LogFile::markDeleted(int n) {
+    return changeRecord(n, [](TarcomRec& rec) { rec.supprime = 1; });
 }
 
 StoreResult<qint16> LogFile::readOrdre() const {

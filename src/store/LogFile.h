@@ -4,11 +4,13 @@
 #include "store/StoreError.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace horodial {
 
 class ByteView;
+class RecordTable;
 
 // The connection log tarcom.don: a header (record count at 1, display order at
 // 10, stored layout size at 15) and 15-byte records at 15 x n. Bytes 15 and 16 are
@@ -55,7 +57,10 @@ class LogFile {
     static QByteArray encode(const TarcomRec& rec);
 
   private:
+    RecordTable table() const;
     StoreError checkSlot(int n, int count) const;
+    // Reads record n, lets change alter it and writes it back whole.
+    StoreError changeRecord(int n, const std::function<void(TarcomRec&)>& change);
     QString m_folder;
 };
 

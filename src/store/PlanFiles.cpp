@@ -1,7 +1,7 @@
 #include "store/PlanFiles.h"
 
 #include "store/Cp1252.h"
-#include "store/RecordFile.h"
+#include "store/RecordTable.h"
 
 #include <algorithm>
 
@@ -144,20 +144,7 @@ StoreError PlanFiles::writeDefault(int n) {
     return writeInt16At(fai3Path(), 1, static_cast<qint16>(n));
 }
 
-StoreError PlanFiles::writePlanRecords(int n, const PlanInput& in, bool keepLibre) {
-    RecordFile fai2;
-    if (auto e = fai2.open(fai2Path(), RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-    RecordFile fai;
-    if (auto e = fai.open(faiPath(), RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-    RecordFile fai3;
-    if (auto e = fai3.open(fai3Path(), RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-
+FaiRec PlanFiles::planRecord(int n, const PlanInput& in) {
     FaiRec rec;
     rec.num = static_cast<quint8>(n);
     rec.nom = in.name;
@@ -168,105 +155,98 @@ StoreError PlanFiles::writePlanRecords(int n, const PlanInput& in, bool keepLibr
         rec.heures = static_cast<quint8>(std::clamp(in.heures, 0, 255));
         rec.actif = in.active ? -1 : 0;
     }
+    return rec;
+}
 
-    Fai3Rec settings;
-    if (keepLibre) {
-        auto old = fai3.read(fai3Pos(n), Fai3Rec::kSize);
-        if (!old.ok()) {
-            return old.error();
-        }
-        settings = decodeSettings(old.value(), fai3Pos(n));
-    }
-    settings.etat = Fai3Rec::kLive;
-    settings.arrondi = in.arrondi ? 100 : 0;
-    settings.ajout35 = in.ajout35 ? 100 : 0;
-
-    const StoredValue day = StoredValue::integer(static_cast<qint16>(in.resetDay));
-    if (keepLibre) {
-        // Update: the plan record, its reset day, then its settings.
-        if (auto e = fai.write(faiPos(n), encodePlan(rec))) {
-            return e;
-        }
-        if (auto e = fai.sync()) {
-            return e;
-        }
-        if (auto e = fai2.write(fai2Pos(n), day.encode())) {
-            return e;
-        }
-        if (auto e = fai2.sync()) {
-            return e;
-        }
-    } else {
-        // Creation: the reset day, then the plan record.
-        if (auto e = fai2.write(fai2Pos(n), day.encode())) {
-            return e;
-        }
-        if (auto e = fai2.sync()) {
-            return e;
-        }
-        if (auto e = fai.write(faiPos(n), encodePlan(rec))) {
-            return e;
-        }
-        if (auto e = fai.sync()) {
-            return e;
-        }
-        if (n == 1) {
-            if (auto e = fai3.writeInt16(1, 1)) {
-                return e;
-            }
-            if (auto e = fai3.sync()) {
-                return e;
-            }
-        }
-    }
-    if (auto e = fai3.write(fai3Pos(n), encodeSettings(settings))) {
-        return e;
-    }
-    return fai3.sync();
+QByteArray PlanFiles::resetDayCell(const PlanInput& in) {
+    return StoredValue::integer(static_cast<qint16>(in.resetDay)).encode();
 }
 
 StoreResult<int> PlanFiles::create(const PlanInput& input) {
-    RecordFile fai;
-    if (auto e = fai.open(faiPath(), RecordFile::Mode::ReadWrite)) {
+    RecordTable fai(faiPath(), FaiRec::kSize);
+    RecordFile fai2;
+    RecordTable fai3(fai3Path(), Fai3Rec::kSize);
+    if (auto e = fai.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto head = fai.read(1, 2);
-    if (!head.ok()) {
-        return head.error();
+    if (auto e = fai2.open(fai2Path(), RecordFile::Mode::ReadWrite)) {
+        return e;
     }
-    const int count = head.value().int16At(1);
+    if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
+        return e;
+    }
+    auto stored = fai.readCount();
+    if (!stored.ok()) {
+        return stored.error();
+    }
+    const int count = std::max<int>(0, stored.value());
     if (count >= kMaxPlans) {
         return StoreError{
             StoreError::Overflow,
             QStringLiteral("Nombre maximum de forfaits atteint (%1).").arg(kMaxPlans)};
     }
-    const int n = std::max(0, count) + 1;
-    if (auto e = fai.writeInt16(1, static_cast<qint16>(n))) {
-        return e;
-    }
-    if (auto e = fai.sync()) {
-        return e;
-    }
-    if (auto e = writePlanRecords(n, input, false)) {
-        // The plan's records did not all reach the disk: give the number back so
-        // that no half-written plan stays counted.
-        if (!fai.writeInt16(1, static_cast<qint16>(std::max(0, count)))) {
-            (void)fai.sync();
+    const int n = count + 1;
+    Fai3Rec settings;
+    settings.etat = Fai3Rec::kLive;
+    settings.arrondi = input.arrondi ? 100 : 0;
+    settings.ajout35 = input.ajout35 ? 100 : 0;
+    // The reset day and the settings go to disk with the plan record, all before
+    // the count: a plan is counted only once its three records are whole.
+    return fai.append(count, encodePlan(planRecord(n, input)), [&](UndoLog& undo, int) {
+        if (auto e = undo.writeSynced(fai2, fai2Pos(n), resetDayCell(input))) {
+            return e;
         }
-        return e;
-    }
-    return n;
+        if (n == 1) {
+            // The first plan ever created becomes the default plan.
+            if (auto e = undo.write(fai3.file(), 1, bytes::int16(1))) {
+                return e;
+            }
+        }
+        return fai3.writeRecord(undo, n, encodeSettings(settings));
+    });
 }
 
 StoreError PlanFiles::update(int n, const PlanInput& input) {
-    auto count = readCount();
+    RecordTable fai(faiPath(), FaiRec::kSize);
+    RecordFile fai2;
+    RecordTable fai3(fai3Path(), Fai3Rec::kSize);
+    if (auto e = fai.open(RecordFile::Mode::ReadWrite)) {
+        return e;
+    }
+    if (auto e = fai2.open(fai2Path(), RecordFile::Mode::ReadWrite)) {
+        return e;
+    }
+    if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
+        return e;
+    }
+    auto count = fai.readCount();
     if (!count.ok()) {
         return count.error();
     }
-    if (n < 1 || n > count.value()) {
+    if (n < 1 || n > clampCount(count.value())) {
         return outOfRange(n);
     }
-    return writePlanRecords(n, input, true);
+    auto old = fai3.readRecord(n);
+    if (!old.ok()) {
+        return old.error();
+    }
+    Fai3Rec settings = decodeSettings(old.value(), fai3Pos(n));
+    settings.etat = Fai3Rec::kLive;
+    settings.arrondi = input.arrondi ? 100 : 0;
+    settings.ajout35 = input.ajout35 ? 100 : 0;
+    // The plan record, its reset day, then its settings; when one of them cannot
+    // be written, those already written are put back as they were read.
+    UndoLog undo;
+    if (auto e = fai.writeRecord(undo, n, encodePlan(planRecord(n, input)))) {
+        return undo.undo(e);
+    }
+    if (auto e = undo.writeSynced(fai2, fai2Pos(n), resetDayCell(input))) {
+        return undo.undo(e);
+    }
+    if (auto e = fai3.writeRecord(undo, n, encodeSettings(settings))) {
+        return undo.undo(e);
+    }
+    return {};
 }
 
 StoreError PlanFiles::remove(int n, bool wasDefault, const QList<int>& listedPlans) {
@@ -277,31 +257,30 @@ StoreError PlanFiles::remove(int n, bool wasDefault, const QList<int>& listedPla
     if (n < 1 || n > count.value()) {
         return outOfRange(n);
     }
-    RecordFile fai3;
-    if (auto e = fai3.open(fai3Path(), RecordFile::Mode::ReadWrite)) {
+    RecordTable fai3(fai3Path(), Fai3Rec::kSize);
+    if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto old = fai3.read(fai3Pos(n), Fai3Rec::kSize);
+    auto old = fai3.readRecord(n);
     if (!old.ok()) {
         return old.error();
     }
     Fai3Rec settings = decodeSettings(old.value(), fai3Pos(n));
     settings.etat = Fai3Rec::kDeleted;
-    if (auto e = fai3.write(fai3Pos(n), encodeSettings(settings))) {
-        return e;
-    }
-    if (auto e = fai3.sync()) {
-        return e;
-    }
+    UndoLog undo;
     if (wasDefault) {
+        // The default moves first: a plan that is deleted never stays the default,
+        // even when the program is stopped before the plan is marked.
         int next = 0;
         if (listedPlans.size() == 2) {
             next = listedPlans.at(0) == n ? listedPlans.at(1) : listedPlans.at(0);
         }
-        if (auto e = fai3.writeInt16(1, static_cast<qint16>(next))) {
-            return e;
+        if (auto e = undo.writeSynced(fai3.file(), 1, bytes::int16(static_cast<qint16>(next)))) {
+            return undo.undo(e);
         }
-        return fai3.sync();
+    }
+    if (auto e = fai3.writeRecord(undo, n, encodeSettings(settings))) {
+        return undo.undo(e);
     }
     return {};
 }
@@ -312,6 +291,7 @@ StoreError PlanFiles::repairResetDays() {
         return all.error();
     }
     RecordFile fai2;
+    UndoLog undo;
     bool opened = false;
     for (const Plan& p : all.value().plans) {
         if (!p.live() || !p.resetDay.isEmpty()) {
@@ -323,11 +303,14 @@ StoreError PlanFiles::repairResetDays() {
             }
             opened = true;
         }
-        if (auto e = fai2.write(fai2Pos(p.n), StoredValue::integer(1).encode())) {
-            return e;
+        if (auto e = undo.write(fai2, fai2Pos(p.n), StoredValue::integer(1).encode())) {
+            return undo.undo(e);
         }
     }
-    return opened ? fai2.sync() : StoreError{};
+    if (auto e = fai2.sync()) {
+        return undo.undo(e);
+    }
+    return {};
 }
 
 StoreResult<PlanFiles::Snapshot> PlanFiles::readAll() const {
@@ -368,34 +351,6 @@ StoreResult<PlanFiles::Snapshot> PlanFiles::readAll() const {
         s.plans.push_back(std::move(p));
     }
     return s;
-}
-
-StoreResult<std::vector<PlanFiles::Plan>> PlanFiles::listLive() const {
-    auto all = readAll();
-    if (!all.ok()) {
-        return all.error();
-    }
-    std::vector<Plan> live;
-    for (const Plan& p : all.value().plans) {
-        if (p.live()) {
-            live.push_back(p);
-        }
-    }
-    return live;
-}
-
-StoreResult<std::vector<PlanFiles::Plan>> PlanFiles::activeLines() const {
-    auto all = readAll();
-    if (!all.ok()) {
-        return all.error();
-    }
-    std::vector<Plan> lines;
-    for (const Plan& p : all.value().plans) {
-        if (p.live() && p.rec.active() && lines.size() < kMaxActive) {
-            lines.push_back(p);
-        }
-    }
-    return lines;
 }
 
 StoreError PlanFiles::ensureExist() const {

@@ -75,9 +75,6 @@ class PlanFiles {
     StoreError repairResetDays();
 
     StoreResult<Snapshot> readAll() const;
-    StoreResult<std::vector<Plan>> listLive() const;
-    // Up to six live active plans in plan-number order: active line k is entry k - 1.
-    StoreResult<std::vector<Plan>> activeLines() const;
 
     // Creates the three files empty when they are missing.
     StoreError ensureExist() const;
@@ -88,7 +85,8 @@ class PlanFiles {
     static QByteArray encodeSettings(const Fai3Rec& rec);
 
   private:
-    StoreError writePlanRecords(int n, const PlanInput& input, bool keepLibre);
+    static FaiRec planRecord(int n, const PlanInput& input);
+    static QByteArray resetDayCell(const PlanInput& input);
     QString m_folder;
 };
 

@@ -71,66 +71,65 @@ quint8 ByteView::byteAt(qint64 pos) const {
     return static_cast<quint8>(m_bytes[offset]);
 }
 
-qint16 ByteView::int16At(qint64 pos) const {
-    const auto v = static_cast<quint16>(byteAt(pos) | (byteAt(pos + 1) << 8));
-    return static_cast<qint16>(v);
-}
-
-float ByteView::singleAt(qint64 pos) const {
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | byteAt(pos + i);
-    }
-    float f;
-    std::memcpy(&f, &v, sizeof f);
-    return f;
-}
-
-double ByteView::doubleAt(qint64 pos) const {
-    quint64 v = 0;
-    for (int i = 7; i >= 0; --i) {
-        v = (v << 8) | byteAt(pos + i);
-    }
-    double d;
-    std::memcpy(&d, &v, sizeof d);
-    return d;
-}
-
 QString ByteView::textAt(qint64 pos, int count) const {
     return cp1252::decode(bytesAt(pos, count));
 }
 
 namespace bytes {
 
-QByteArray int16(qint16 v) {
-    const auto u = static_cast<quint16>(v);
-    QByteArray out(2, '\0');
-    out[0] = static_cast<char>(u & 0xFF);
-    out[1] = static_cast<char>(u >> 8);
+namespace {
+template <class T> QByteArray littleEndian(T v) {
+    QByteArray out(sizeof(T), '\0');
+    qToLittleEndian<T>(v, out.data());
     return out;
+}
+} // namespace
+
+QByteArray int16(qint16 v) {
+    return littleEndian(v);
 }
 
 QByteArray single(float v) {
-    quint32 u;
-    std::memcpy(&u, &v, sizeof u);
-    QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-    }
-    return out;
+    return littleEndian(v);
 }
 
 QByteArray float64(double v) {
-    quint64 u;
-    std::memcpy(&u, &v, sizeof u);
-    QByteArray out(8, '\0');
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-    }
-    return out;
+    return littleEndian(v);
 }
 
 } // namespace bytes
+
+// ---- RecordIo ----
+
+ssize_t RecordIo::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
+    return ::pwrite(fd, data, size, offset);
+}
+
+int RecordIo::fdatasync(int fd) {
+    return ::fdatasync(fd);
+}
+
+int RecordIo::ftruncate(int fd, off_t size) {
+    return ::ftruncate(fd, size);
+}
+
+namespace {
+RecordIo& systemIo() {
+    static RecordIo io;
+    return io;
+}
+RecordIo* g_io = nullptr;
+} // namespace
+
+RecordIo& RecordIo::current() {
+    return g_io ? *g_io : systemIo();
+}
+
+RecordIo* RecordIo::install(RecordIo* io) {
+    RecordIo* previous = g_io;
+    g_io = io;
+    return previous;
+}
 
 // ---- RecordFile ----
 
@@ -192,14 +191,18 @@ void RecordFile::close() {
 }
 
 qint64 RecordFile::size() const {
+    return length().valueOr(0);
+}
+
+StoreResult<qint64> RecordFile::length() const {
     if (m_fd < 0) {
-        return 0;
+        return qint64(0);
     }
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) {
-        return 0;
+        return StoreError::fromErrno(errno, m_path);
     }
-    return st.st_size;
+    return qint64(st.st_size);
 }
 
 StoreResult<ByteView> RecordFile::read(qint64 pos, qint64 count) const {
@@ -242,9 +245,9 @@ StoreError RecordFile::write(qint64 pos, const QByteArray& data) {
     }
     qint64 done = 0;
     while (done < data.size()) {
-        const ssize_t n =
-            ::pwrite(m_fd, data.constData() + done, static_cast<size_t>(data.size() - done),
-                     static_cast<off_t>(pos - 1 + done));
+        const ssize_t n = RecordIo::current().pwrite(m_fd, data.constData() + done,
+                                                     static_cast<size_t>(data.size() - done),
+                                                     static_cast<off_t>(pos - 1 + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -260,7 +263,17 @@ StoreError RecordFile::sync() {
     if (m_fd < 0) {
         return {};
     }
-    if (::fdatasync(m_fd) != 0 && errno != EINVAL) {
+    if (RecordIo::current().fdatasync(m_fd) != 0 && errno != EINVAL) {
+        return StoreError::fromErrno(errno, m_path);
+    }
+    return {};
+}
+
+StoreError RecordFile::truncate(qint64 size) {
+    if (m_fd < 0 || size < 0 || size >= this->size()) {
+        return {};
+    }
+    if (RecordIo::current().ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
         return StoreError::fromErrno(errno, m_path);
     }
     return {};
@@ -276,17 +289,6 @@ StoreResult<qint16> readInt16At(const QString& path, qint64 pos) {
         return v.error();
     }
     return v.value().int16At(pos);
-}
-
-StoreError writeInt16At(const QString& path, qint64 pos, qint16 value) {
-    RecordFile f;
-    if (auto e = f.open(path, RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-    if (auto e = f.writeInt16(pos, value)) {
-        return e;
-    }
-    return f.sync();
 }
 
 QString dataFilePath(const QString& folder, const QString& name) {

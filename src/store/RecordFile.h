@@ -4,7 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
+
+#include <cstddef>
+#include <sys/types.h>
 
 namespace horodial {
 
@@ -18,9 +22,9 @@ class ByteView {
         : m_bytes(std::move(bytes)), m_first(firstPosition) {}
 
     quint8 byteAt(qint64 pos) const;
-    qint16 int16At(qint64 pos) const;
-    float singleAt(qint64 pos) const;
-    double doubleAt(qint64 pos) const;
+    qint16 int16At(qint64 pos) const { return littleEndianAt<qint16>(pos); }
+    float singleAt(qint64 pos) const { return littleEndianAt<float>(pos); }
+    double doubleAt(qint64 pos) const { return littleEndianAt<double>(pos); }
     QByteArray bytesAt(qint64 pos, int count) const;
     // A fixed-length Windows-1252 text, as stored (padding included).
     QString textAt(qint64 pos, int count) const;
@@ -38,6 +42,17 @@ class ByteView {
     const QByteArray& bytes() const { return m_bytes; }
 
   private:
+    template <class T> T littleEndianAt(qint64 pos) const {
+        if (const uchar* p = span(pos, sizeof(T))) {
+            return qFromLittleEndian<T>(p);
+        }
+        uchar raw[sizeof(T)];
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            raw[i] = byteAt(pos + static_cast<qint64>(i));
+        }
+        return qFromLittleEndian<T>(raw);
+    }
+
     QByteArray m_bytes;
     qint64 m_first = 1;
 };
@@ -48,6 +63,21 @@ QByteArray int16(qint16 v);
 QByteArray single(float v);
 QByteArray float64(double v);
 } // namespace bytes
+
+// The system calls that change a data file. The store makes them through the one
+// installed here, the system's own unless a test puts in a device that fails.
+// Each returns what the system call of the same name returns and sets errno.
+class RecordIo {
+  public:
+    virtual ~RecordIo() = default;
+    virtual ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset);
+    virtual int fdatasync(int fd);
+    virtual int ftruncate(int fd, off_t size);
+
+    static RecordIo& current();
+    // Makes io the one in use (nullptr: the system's) and returns the one it replaces.
+    static RecordIo* install(RecordIo* io);
+};
 
 // One data file opened for byte-positioned access. Reads past the end yield
 // zeros; every write is checked; sync() puts what was written on disk.
@@ -69,7 +99,10 @@ class RecordFile {
     void close();
     bool isOpen() const { return m_fd >= 0 || m_missing; }
 
+    // The file's size (0 when it cannot be told).
     qint64 size() const;
+    // The file's size, or why it cannot be told.
+    StoreResult<qint64> length() const;
     // Reads count bytes at the 1-based position pos, zero-filled past the end.
     StoreResult<ByteView> read(qint64 pos, qint64 count) const;
     // Reads the whole file, but never more than limit bytes.
@@ -79,6 +112,8 @@ class RecordFile {
     StoreError writeInt16(qint64 pos, qint16 v) { return write(pos, bytes::int16(v)); }
     // Flushes what was written to the disk.
     StoreError sync();
+    // Cuts the file back to size bytes (never grows it).
+    StoreError truncate(qint64 size);
 
     const QString& path() const { return m_path; }
 
@@ -88,9 +123,8 @@ class RecordFile {
     QString m_path;
 };
 
-// One Integer read or written (and synced) with the file opened and closed around it.
+// One Integer read with the file opened and closed around it.
 StoreResult<qint16> readInt16At(const QString& path, qint64 pos);
-StoreError writeInt16At(const QString& path, qint64 pos, qint16 value);
 
 // The path of a data file in the data folder. Files copied from another system
 // may differ in letter case; an existing file of the same name in any case is used.

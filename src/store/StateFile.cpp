@@ -1,6 +1,6 @@
 #include "store/StateFile.h"
 
-#include "store/RecordFile.h"
+#include "store/RecordTable.h"
 
 namespace horodial {
 
@@ -39,15 +39,19 @@ StoreError StateFile::write(const std::vector<Write>& writes) {
     if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
         return e;
     }
+    UndoLog undo;
     for (const Write& w : writes) {
         const QByteArray data = (w.field == Plan || w.field == Mark)
                                     ? bytes::int16(w.value.toInteger())
                                     : w.value.encode();
-        if (auto e = f.write(w.field, data)) {
-            return e;
+        if (auto e = undo.write(f, w.field, data)) {
+            return undo.undo(e);
         }
     }
-    return f.sync();
+    if (auto e = f.sync()) {
+        return undo.undo(e);
+    }
+    return {};
 }
 
 StoreError StateFile::writeInteger(Field field, qint16 value) {

@@ -46,9 +46,14 @@ TEST(PlanFiles, DeletedPlansKeepTheirRecordsAndNumbers) {
     EXPECT_EQ(plans.readPlan(2).value().name(), QStringLiteral("B"));
     EXPECT_EQ(plans.create(planInput(QStringLiteral("D"))).value(), 4);
 
-    auto live = plans.listLive().value();
-    ASSERT_EQ(live.size(), 3u);
-    EXPECT_EQ(live[1].n, 3);
+    std::vector<int> live;
+    const auto all = plans.readAll();
+    for (const auto& p : all.value().plans) {
+        if (p.live()) {
+            live.push_back(p.n);
+        }
+    }
+    EXPECT_EQ(live, (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(plans.readDefault().value(), 1);
 }
 
@@ -116,22 +121,6 @@ TEST(PlanFiles, RepairWritesResetDayOneForLivePlansOnly) {
     EXPECT_EQ(plans.readResetDay(1).value(), StoredValue::integer(1));
     EXPECT_EQ(plans.readResetDay(2).value(), StoredValue::integer(9));
     EXPECT_TRUE(plans.readResetDay(3).value().isEmpty());
-}
-
-TEST(PlanFiles, ActiveLinesAreTheFirstSixLiveActivePlans) {
-    TempDataDir dir;
-    PlanFiles plans(dir.path());
-    for (int i = 1; i <= 9; ++i) {
-        ASSERT_TRUE(plans.create(planInput(QStringLiteral("P%1").arg(i), 1, 10, i != 2)).ok());
-    }
-    ASSERT_FALSE(plans.remove(3, false, {}));
-    auto lines = plans.activeLines().value();
-    ASSERT_EQ(lines.size(), 6u);
-    std::vector<int> numbers;
-    for (const auto& p : lines) {
-        numbers.push_back(p.n);
-    }
-    EXPECT_EQ(numbers, (std::vector<int>{1, 4, 5, 6, 7, 8}));
 }
 
 TEST(PlanFiles, The256thPlanIsRefused) {
