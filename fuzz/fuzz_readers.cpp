@@ -1,18 +1,11 @@
-// Feeds arbitrary bytes to every data file reader: the input is cut into six
-// parts (one per data file) at the byte 0x1E, each part written as one file, then
-// every read operation runs over them.
-#include "store/AssocFile.h"
-#include "store/LogFile.h"
-#include "store/PlanFiles.h"
-#include "store/StateFile.h"
+// Feeds arbitrary bytes to every data file reader and to the history build: the
+// input is framed into the six data files and the build's settings (FuzzInput.h),
+// the files are written to a folder, and every read operation runs over them.
+#include "FuzzInput.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <cstddef>
-#include <cstdint>
 
 using namespace horodial;
 
@@ -26,41 +19,38 @@ const QString& folder() {
 
 void put(const QString& name, const QByteArray& bytes) {
     QFile f(folder() + name);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(bytes);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(f.fileName()));
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QList<QByteArray> parts = input.split('\x1e');
-    const QString names[] = {LogFile::fileName(),   PlanFiles::faiName(),  PlanFiles::fai2Name(),
-                             PlanFiles::fai3Name(), AssocFile::fileName(), StateFile::fileName()};
-    for (int i = 0; i < 6; ++i) {
-        put(names[i], i < parts.size() ? parts[i] : QByteArray());
+    const fuzz::Input input = fuzz::decode(data, size);
+    const auto names = fuzz::Input::fileNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        put(names[i], input.files[i]);
     }
 
     const LogFile log(folder());
-    auto all = log.readAll();
-    if (all.ok()) {
-        volatile int sum = 0;
-        for (const TarcomRec& r : all.value().records) {
-            sum = sum + r.number() + r.fai;
-        }
-    }
+    auto logAll = log.readAll();
     (void)log.readRecord(1);
+    (void)log.readCount();
     (void)log.readOrdre();
     (void)log.readTailecr();
 
     const PlanFiles plans(folder());
-    (void)plans.readAll();
+    auto planAll = plans.readAll();
+    (void)plans.readCount();
+    (void)plans.readPlan(1);
+    (void)plans.readSettings(1);
     (void)plans.readResetDay(1);
     (void)plans.readDefault();
 
     const AssocFile assoc(folder());
     (void)assoc.readAll();
+    (void)assoc.readBlocked();
     (void)assoc.findByName(QStringLiteral("x"));
     (void)assoc.findByPlan(1);
 
@@ -70,6 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)s.value().start.toTimeText();
         (void)s.value().end.toTime();
         (void)s.value().duration.toInt();
+    }
+
+    if (logAll.ok() && planAll.ok()) {
+        const HistoryResult h = buildHistory(input.historyInput(logAll.value(), planAll.value()));
+        // Every line and total is looked at, so nothing of the build is left out.
+        volatile qint64 seen = h.connectionCount + h.list2Width + h.label68.size();
+        for (const HistoryLine& line : h.list2) {
+            seen = seen + line.text.size();
+        }
+        for (const ListLine& line : h.list3) {
+            seen = seen + line.text.size();
+        }
+        for (const BarUpdate& bar : h.bars) {
+            seen = seen + bar.caption.size();
+        }
+        (void)seen;
     }
     return 0;
 }
