@@ -163,12 +163,11 @@ std::vector<Operation> operations() {
 } // namespace
 
 TEST(WriteFaults, EveryFailedWriteOrSyncIsReportedAndUndone) {
-    int runs = 0;
+    int totalCalls = 0;
     int faults = 0;
     int falseSuccesses = 0;
     int changedFiles = 0;
     int notPutBack = 0;
-    int shortWrites = 0;
     for (const Operation& op : operations()) {
         TempDataDir dir;
         {
@@ -198,7 +197,7 @@ TEST(WriteFaults, EveryFailedWriteOrSyncIsReportedAndUndone) {
                 e = op.run(dir.path());
                 faults += device.failures();
             }
-            ++runs;
+            ++totalCalls;
             falseSuccesses += !e.failed();
             EXPECT_TRUE(e.failed()) << op.name << ": call " << k << " failed unreported";
             const FolderBytes got = test::readDataFiles(dir.path());
@@ -213,7 +212,6 @@ TEST(WriteFaults, EveryFailedWriteOrSyncIsReportedAndUndone) {
                 e = op.run(dir.path());
                 faults += device.failures();
             }
-            ++runs;
             falseSuccesses += !e.failed();
             EXPECT_TRUE(e.failed()) << op.name << ": disk dead from call " << k;
             const FolderBytes left = test::readDataFiles(dir.path());
@@ -228,7 +226,6 @@ TEST(WriteFaults, EveryFailedWriteOrSyncIsReportedAndUndone) {
             }
 
             // A write that takes half of its bytes is carried on to the end.
-            ++shortWrites;
             test::writeDataFiles(dir.path(), before);
             {
                 FailingDevice device(FailingDevice::Mode::ShortWrite, k);
@@ -245,11 +242,12 @@ TEST(WriteFaults, EveryFailedWriteOrSyncIsReportedAndUndone) {
         }
         EXPECT_EQ(differences(test::readDataFiles(dir.path()), after), "") << op.name;
     }
-    std::cout << "write faults: " << operations().size() << " operations, " << runs << " runs, "
-              << faults << " faults injected, " << falseSuccesses << " false successes, "
-              << changedFiles << " runs leaving files changed after one failed call, " << notPutBack
-              << " runs on a dead disk left changed (each told), " << shortWrites
-              << " runs with a short write\n";
+    std::cout << "write faults: " << operations().size() << " operations making " << totalCalls
+              << " writes, syncs and truncations, each failed alone, as the first call of a dead "
+                 "disk and as a short write ("
+              << 3 * totalCalls << " runs, " << faults << " faults injected): " << falseSuccesses
+              << " false successes, " << changedFiles << " single failures leaving files changed, "
+              << notPutBack << " dead-disk runs leaving files changed, each told\n";
 }
 
 TEST(WriteFaults, AnAssociationThatCannotBeWrittenLeavesTheFileAsItWas) {
