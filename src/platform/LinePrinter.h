@@ -18,6 +18,9 @@ class LinePrinter {
     virtual QString endDocument() = 0;
     // Where the document went (a printer's name or a PDF file), for telling the user.
     virtual QString destination() const = 0;
+    // True when the document goes to a file instead of a printer, so that the
+    // user is told where to find it.
+    virtual bool toFile() const { return false; }
 };
 
 } // namespace horodial

@@ -1,0 +1,231 @@
+#include "log/TariffBarFrame.h"
+
+#include "platform/Clock.h"
+#include "platform/Fonts.h"
+#include "platform/ScreenInfo.h"
+#include "shared/Colours.h"
+#include "shared/MainState.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace horodial {
+
+namespace {
+
+constexpr int kTickMs = 100;
+// Positions in twips inside the frame.
+constexpr int kFrameWidth = 10830;
+constexpr int kFrameHeight = 2900;
+constexpr int kTwipsPerHourChar = 105; // three characters of the scale an hour
+constexpr int kCursorTop = 675;
+constexpr int kCursorSize = 240;
+constexpr int kSquare = 180;
+constexpr quint32 kRed = 255; // 255, 0, 0
+
+QColor fromBgr(quint32 bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void setBackground(QLabel* label, quint32 bgr) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, fromBgr(bgr));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+}
+
+} // namespace
+
+TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const ScreenInfo& screen,
+                               QWidget* parent)
+    : QGroupBox(parent), m_bar(clock), m_state(state), m_screen(screen) {
+    setObjectName(QStringLiteral("Frame8"));
+    resize(px(kFrameWidth), px(kFrameHeight));
+
+    // The scale and its marks in a fixed-pitch face spaced to three characters
+    // an hour, so that they stand over the coloured periods.
+    QFont scaleFont = fixedPitchFont(8.25);
+    const double advance = QFontMetricsF(scaleFont).horizontalAdvance(QLatin1Char('0'));
+    const double wanted =
+        static_cast<double>(kTwipsPerHourChar) / std::max(1, m_screen.twipsPerPixel());
+    scaleFont.setLetterSpacing(QFont::AbsoluteSpacing, wanted - advance);
+    Label47 = addLabel("Label47", 315, 120, 8100, 210, TariffBar::scaleText());
+    Label47->setFont(scaleFont);
+    Label49 = addLabel("Label49", 380, 300, 8100, 210, TariffBar::marksText());
+    Label49->setFont(scaleFont);
+
+    Label45 = addLabel("Label45", 420, 510, 2535, 150);
+    setBackground(Label45, colour::kGreen);
+    Label44 = addLabel("Label44", 2940, 510, 4425, 150);
+    setBackground(Label44, colour::kOrange);
+    Label48 = addLabel("Label48", 7350, 510, 645, 150);
+    setBackground(Label48, colour::kGreen);
+
+    // The cursor: a small arrow pointing up at the time on the scale.
+    const int side = px(kCursorSize);
+    QPixmap arrow(side, side);
+    arrow.fill(Qt::transparent);
+    {
+        QPainter p(&arrow);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 128));
+        p.drawPolygon(
+            QPolygon({QPoint(side / 2, 0), QPoint(side - 1, side - 1), QPoint(0, side - 1)}));
+    }
+    Image5 = addLabel("Image5", 315, kCursorTop, kCursorSize, kCursorSize);
+    Image5->setPixmap(arrow);
+
+    QFont big = font();
+    big.setPointSizeF(12);
+    big.setBold(true);
+    Label59 = addLabel("Label59", 315, 1020, 4500, 360);
+    Label59->setFont(big);
+    Label57 = addLabel("Label57", 4900, 1020, 1500, 360);
+    Label57->setFont(big);
+    Label60 = addLabel("Label60", 6500, 1050, 2200, 300);
+
+    Label52 = addSquare("Label52", 315, 1590, colour::kOrange);
+    Label55 = addLabel("Label55", 600, 1560, 1700, 240, QStringLiteral("Tarif normal"));
+    Label53 = addSquare("Label53", 2400, 1590, colour::kGreen);
+    Label56 = addLabel("Label56", 2685, 1560, 1700, 240, QStringLiteral("Malicio Nuit"));
+    Label51 = addSquare("Label51", 4500, 1590, kRed);
+    Label54 = addLabel("Label54", 4785, 1560, 1700, 240, QStringLiteral("Plein tarif"));
+    Label51->hide();
+    Label54->hide();
+    Label65 = addSquare("Label65", 4500, 1590, colour::kOrange);
+    Label62 = addLabel("Label62", 4785, 1560, 1700, 240, QStringLiteral("Malicio Nuit"));
+    Label65->hide();
+    Label62->hide();
+
+    Label64 = addSquare("Label64", 315, 2030, colour::kGreen);
+    Label58 = addLabel("Label58", 600, 2000, 4500, 240);
+
+    Command12 = new QPushButton(QStringLiteral("Fermer"), this);
+    Command12->setObjectName(QStringLiteral("Command12"));
+    Command12->setGeometry(px(7800), px(2250), px(1000), px(375));
+    connect(Command12, &QPushButton::clicked, this, &TariffBarFrame::Command12_Click);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(kTickMs);
+    connect(Timer2, &QTimer::timeout, this, &TariffBarFrame::Timer2_Timer);
+
+    hide();
+}
+
+TariffBarFrame::~TariffBarFrame() {
+    restorePointer();
+}
+
+int TariffBarFrame::px(int twips) const {
+    const int tpp = std::max(1, m_screen.twipsPerPixel());
+    return (twips + tpp / 2) / tpp;
+}
+
+QLabel* TariffBarFrame::addLabel(const char* name, int left, int top, int width, int height,
+                                 const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(px(left), px(top), px(width), px(height));
+    return l;
+}
+
+QLabel* TariffBarFrame::addSquare(const char* name, int left, int top, quint32 bgr) {
+    QLabel* l = addLabel(name, left, top, kSquare, kSquare);
+    l->setFrameShape(QFrame::Box);
+    setBackground(l, bgr);
+    return l;
+}
+
+void TariffBarFrame::restorePointer() {
+    if (m_busy) {
+        m_busy = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TariffBarFrame::open() {
+    if (const auto size = TariffBar::openSize(m_screen.heightTwips())) {
+        resize(px(size->width), px(size->height));
+    }
+    if (!m_busy) {
+        m_busy = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    show();
+    raise();
+    Timer2->start();
+    if (!isVisible()) {
+        // Nothing on screen to tick for (the window itself is hidden).
+        Timer2->stop();
+        restorePointer();
+    }
+}
+
+void TariffBarFrame::hideBar() {
+    hide();
+    Timer2->stop();
+    restorePointer();
+}
+
+void TariffBarFrame::Command12_Click() {
+    hideBar();
+    emit closed();
+    QCoreApplication::processEvents();
+}
+
+void TariffBarFrame::showEvent(QShowEvent* event) {
+    QGroupBox::showEvent(event);
+    Timer2->start();
+}
+
+void TariffBarFrame::hideEvent(QHideEvent* event) {
+    QGroupBox::hideEvent(event);
+    // Ticks do nothing while the bar is not on screen: no timer meanwhile.
+    Timer2->stop();
+}
+
+void TariffBarFrame::Timer2_Timer() {
+    if (!isVisible()) {
+        return;
+    }
+    const TariffBarView v = m_bar.view(m_state.enconex != 0);
+
+    if (v.cursorLeft != m_cursorTwips) {
+        m_cursorTwips = v.cursorLeft;
+        ++m_cursorMoves;
+        Image5->move(px(v.cursorLeft), Image5->y());
+        QCoreApplication::processEvents();
+        if (!isVisible()) {
+            return; // a handler that ran meanwhile closed the bar
+        }
+    }
+    // QLabel ignores a text it already shows, so an unchanged second costs no redraw.
+    Label57->setText(v.timeText);
+    Label59->setText(v.dateText);
+    Label58->setText(v.currentTariff);
+    if (v.currentColour != m_squareColour) {
+        m_squareColour = v.currentColour;
+        setBackground(Label64, v.currentColour);
+    }
+    Label60->setText(v.dayKind);
+    Label62->setVisible(v.connectedLegend);
+    Label65->setVisible(v.connectedLegend);
+
+    raise();
+    restorePointer();
+    emit ticked();
+}
+
+} // namespace horodial

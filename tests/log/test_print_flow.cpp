@@ -1,0 +1,108 @@
+#include "FakeClock.h"
+#include "FakeDialogs.h"
+#include "FakeLinePrinter.h"
+#include "log/PrintFlow.h"
+#include "log/PrintLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace horodial;
+using test::FakeDialogs;
+
+namespace {
+
+PrintRequest request() {
+    PrintRequest r;
+    r.history =
+        QStringList{QStringLiteral(" 5-03-02  1h05'30  Orange          1,48€  9,73F   Normal")};
+    r.totals = QStringList{QStringLiteral("Orange            1h 5'30"), QString(),
+                           QStringLiteral("       TOTAL :     1h 5'30")};
+    r.planFilterText = QStringLiteral("  Tous  ");
+    r.dateFilterText = QStringLiteral(" Mois actuel ");
+    return r;
+}
+
+struct Printing {
+    FakeDialogs dialogs;
+    test::FakeClock clock{QDateTime(QDate(2002, 3, 5), QTime(10, 0))};
+    int made = 0;
+    QList<bool> busy;
+    QString failure;
+    bool noPrinter = false;
+
+    PrintOutcome print(const PrintRequest& r) {
+        const PrinterFactory factory = [this]() -> std::unique_ptr<LinePrinter> {
+            ++made;
+            if (noPrinter) {
+                return nullptr;
+            }
+            auto p = std::make_unique<test::FakeLinePrinter>();
+            p->failure = failure;
+            return p;
+        };
+        return printLog(dialogs, clock, factory, r, [this](bool b) { busy << b; });
+    }
+};
+
+} // namespace
+
+TEST(PrintFlow, EmptyHistoryIsRefused) {
+    Printing run;
+    PrintRequest r = request();
+    r.history.clear();
+    EXPECT_EQ(run.print(r), PrintOutcome::EmptyHistory);
+    ASSERT_EQ(run.dialogs.asked.size(), 1);
+    EXPECT_EQ(run.dialogs.asked[0].text, QStringLiteral("Aucune connexion à imprimer."));
+    EXPECT_EQ(run.dialogs.asked[0].title, QStringLiteral("Pas d'impression possible"));
+    EXPECT_EQ(run.dialogs.asked[0].icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(run.dialogs.asked[0].buttons, Dialogs::Buttons::Ok);
+    EXPECT_EQ(run.made, 0);
+}
+
+TEST(PrintFlow, NoPrintsNothing) {
+    Printing run;
+    run.dialogs.queue(Dialogs::Answer::No);
+    EXPECT_EQ(run.print(request()), PrintOutcome::Declined);
+    ASSERT_EQ(run.dialogs.asked.size(), 1);
+    const auto& box = run.dialogs.asked[0];
+    EXPECT_EQ(box.text, QStringLiteral("Vous allez imprimer la liste de vos connexions.\n"
+                                       "\n"
+                                       "          Votre selection : \n"
+                                       "             - F.A.I. : Tous\n"
+                                       "             - Date : Mois actuel\n"
+                                       "\n"
+                                       "Confirmer l'impression ?"));
+    EXPECT_EQ(box.title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(box.icon, Dialogs::Icon::Question);
+    EXPECT_EQ(box.buttons, Dialogs::Buttons::YesNo);
+    EXPECT_EQ(run.made, 0);
+    EXPECT_TRUE(run.busy.isEmpty());
+}
+
+TEST(PrintFlow, YesPrintsOnceWithTheBusyPointer) {
+    Printing run;
+    EXPECT_EQ(run.print(request()), PrintOutcome::Printed);
+    EXPECT_EQ(run.made, 1);
+    EXPECT_EQ(run.busy, (QList<bool>{true, false}));
+    EXPECT_EQ(run.dialogs.asked.size(), 1); // the confirmation alone: a printer says nothing more
+}
+
+// A failure of the printer or of the document is told, never taken for a print.
+TEST(PrintFlow, FailuresAreReported) {
+    for (const bool noPrinter : {false, true}) {
+        Printing run;
+        run.noPrinter = noPrinter;
+        run.failure = QStringLiteral("Le fichier « x.pdf » n'a pas pu être écrit en entier.");
+        QList<bool> busyAtBox;
+        run.dialogs.onAsk = [&] { busyAtBox = run.busy; };
+        EXPECT_EQ(run.print(request()), PrintOutcome::Failed);
+        ASSERT_EQ(run.dialogs.asked.size(), 2);
+        const auto& box = run.dialogs.asked[1];
+        EXPECT_EQ(box.title, QStringLiteral("Pas d'impression possible"));
+        EXPECT_EQ(box.icon, Dialogs::Icon::Critical);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("L'impression n'a pas pu se faire :\n")));
+        EXPECT_TRUE(box.text.endsWith(
+            noPrinter ? QStringLiteral("Aucune imprimante n'est disponible.") : run.failure));
+        EXPECT_EQ(busyAtBox, (QList<bool>{true, false})) << "pointer restored before the box";
+    }
+}
