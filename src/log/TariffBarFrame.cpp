@@ -8,15 +8,12 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 #include <QPushButton>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace horodial {
 
@@ -48,16 +45,15 @@ void setBackground(QLabel* label, quint32 bgr) {
 
 TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const ScreenInfo& screen,
                                QWidget* parent)
-    : QGroupBox(parent), m_bar(clock), m_state(state), m_screen(screen) {
+    : QGroupBox(parent), m_bar(clock), m_state(state), m_screen(screen), m_twips(screen) {
     setObjectName(QStringLiteral("Frame8"));
-    resize(px(kFrameWidth), px(kFrameHeight));
+    resize(m_twips.px(kFrameWidth), m_twips.px(kFrameHeight));
 
     // The scale and its marks in a fixed-pitch face spaced to three characters
     // an hour, so that they stand over the coloured periods.
     QFont scaleFont = fixedPitchFont(8.25);
     const double advance = QFontMetricsF(scaleFont).horizontalAdvance(QLatin1Char('0'));
-    const double wanted =
-        static_cast<double>(kTwipsPerHourChar) / std::max(1, m_screen.twipsPerPixel());
+    const double wanted = static_cast<double>(kTwipsPerHourChar) / m_twips.perPixel();
     scaleFont.setLetterSpacing(QFont::AbsoluteSpacing, wanted - advance);
     Label47 = addLabel("Label47", 315, 120, 8100, 210, TariffBar::scaleText());
     Label47->setFont(scaleFont);
@@ -72,7 +68,7 @@ TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const
     setBackground(Label48, colour::kGreen);
 
     // The cursor: a small arrow pointing up at the time on the scale.
-    const int side = px(kCursorSize);
+    const int side = m_twips.px(kCursorSize);
     QPixmap arrow(side, side);
     arrow.fill(Qt::transparent);
     {
@@ -113,7 +109,7 @@ TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const
 
     Command12 = new QPushButton(QStringLiteral("Fermer"), this);
     Command12->setObjectName(QStringLiteral("Command12"));
-    Command12->setGeometry(px(7800), px(2250), px(1000), px(375));
+    m_twips.place(Command12, 7800, 2250, 1000, 375);
     connect(Command12, &QPushButton::clicked, this, &TariffBarFrame::Command12_Click);
 
     Timer2 = new QTimer(this);
@@ -124,20 +120,13 @@ TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const
     hide();
 }
 
-TariffBarFrame::~TariffBarFrame() {
-    restorePointer();
-}
-
-int TariffBarFrame::px(int twips) const {
-    const int tpp = std::max(1, m_screen.twipsPerPixel());
-    return (twips + tpp / 2) / tpp;
-}
+TariffBarFrame::~TariffBarFrame() = default;
 
 QLabel* TariffBarFrame::addLabel(const char* name, int left, int top, int width, int height,
                                  const QString& text) {
     auto* l = new QLabel(text, this);
     l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(px(left), px(top), px(width), px(height));
+    m_twips.place(l, left, top, width, height);
     return l;
 }
 
@@ -149,19 +138,15 @@ QLabel* TariffBarFrame::addSquare(const char* name, int left, int top, quint32 b
 }
 
 void TariffBarFrame::restorePointer() {
-    if (m_busy) {
-        m_busy = false;
-        QGuiApplication::restoreOverrideCursor();
-    }
+    m_busy.reset();
 }
 
 void TariffBarFrame::open() {
     if (const auto size = TariffBar::openSize(m_screen.heightTwips())) {
-        resize(px(size->width), px(size->height));
+        resize(m_twips.px(size->width), m_twips.px(size->height));
     }
     if (!m_busy) {
-        m_busy = true;
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy.emplace();
     }
     show();
     raise();
@@ -205,7 +190,7 @@ void TariffBarFrame::Timer2_Timer() {
     if (v.cursorLeft != m_cursorTwips) {
         m_cursorTwips = v.cursorLeft;
         ++m_cursorMoves;
-        Image5->move(px(v.cursorLeft), Image5->y());
+        m_twips.setLeft(Image5, v.cursorLeft);
         QCoreApplication::processEvents();
         if (!isVisible()) {
             return; // a handler that ran meanwhile closed the bar

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "log/TariffBar.h"
+#include "platform/BusyPointer.h"
+#include "platform/Twips.h"
 
 #include <QGroupBox>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -75,7 +79,6 @@ class TariffBarFrame : public QGroupBox {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    int px(int twips) const;
     QLabel* addLabel(const char* name, int left, int top, int width, int height,
                      const QString& text = QString());
     QLabel* addSquare(const char* name, int left, int top, quint32 bgr);
@@ -84,10 +87,11 @@ class TariffBarFrame : public QGroupBox {
     TariffBar m_bar;
     const MainState& m_state;
     const ScreenInfo& m_screen;
+    Twips m_twips;
     int m_cursorTwips = -1;
     int m_cursorMoves = 0;
     quint32 m_squareColour = 0xFFFFFFFF;
-    bool m_busy = false;
+    std::optional<BusyPointer> m_busy; // from opening to the first tick
 };
 
 } // namespace horodial

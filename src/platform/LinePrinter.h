@@ -20,7 +20,7 @@ class LinePrinter {
     virtual QString destination() const = 0;
     // True when the document goes to a file instead of a printer, so that the
     // user is told where to find it.
-    virtual bool toFile() const { return false; }
+    virtual bool toFile() const = 0;
 };
 
 } // namespace horodial

@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "FakeDialogs.h"
+#include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "log/PrintFlow.h"
 #include "log/PrintLayout.h"
@@ -184,6 +185,7 @@ void TestPdfPrint::withoutPrinterTheUserIsToldWhere() {
     r.history = history(3);
     r.totals = QStringList{QStringLiteral("       TOTAL :    3h 1'30")};
     const PrinterFactory factory = [&] { return QtLinePrinter::forDefaultPrinter(folder, at); };
+    dialogs.queue(Dialogs::Answer::Yes);
     QCOMPARE(printLog(dialogs, clock, factory, r), PrintOutcome::Printed);
 
     const QString path =
@@ -194,6 +196,7 @@ void TestPdfPrint::withoutPrinterTheUserIsToldWhere() {
     QVERIFY(dialogs.asked[1].text.endsWith(QLatin1Char('\n') + path));
 
     // A second printout in the same second does not replace the first.
+    dialogs.queue(Dialogs::Answer::Yes);
     QCOMPARE(printLog(dialogs, clock, factory, r), PrintOutcome::Printed);
     QVERIFY(dialogs.asked.last().text.endsWith(QStringLiteral("-2.pdf")));
 }
@@ -236,11 +239,6 @@ void TestPdfPrint::failuresAreGivenBack() {
     }
 }
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestPdfPrint t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestPdfPrint)
 
 #include "test_pdf_print.moc"

@@ -3,6 +3,7 @@
 #include "FakeLinePrinter.h"
 #include "log/PrintFlow.h"
 #include "log/PrintLayout.h"
+#include "shared/Product.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,17 @@ PrintRequest request() {
 struct Printing {
     FakeDialogs dialogs;
     test::FakeClock clock{QDateTime(QDate(2002, 3, 5), QTime(10, 0))};
-    int made = 0;
+    test::FakePrintout out;
     QList<bool> busy;
-    QString failure;
     bool noPrinter = false;
 
     PrintOutcome print(const PrintRequest& r) {
         const PrinterFactory factory = [this]() -> std::unique_ptr<LinePrinter> {
-            ++made;
             if (noPrinter) {
+                ++out.made;
                 return nullptr;
             }
-            auto p = std::make_unique<test::FakeLinePrinter>();
-            p->failure = failure;
-            return p;
+            return out.factory()();
         };
         return printLog(dialogs, clock, factory, r, [this](bool b) { busy << b; });
     }
@@ -56,7 +54,7 @@ TEST(PrintFlow, EmptyHistoryIsRefused) {
     EXPECT_EQ(run.dialogs.asked[0].title, QStringLiteral("Pas d'impression possible"));
     EXPECT_EQ(run.dialogs.asked[0].icon, Dialogs::Icon::Warning);
     EXPECT_EQ(run.dialogs.asked[0].buttons, Dialogs::Buttons::Ok);
-    EXPECT_EQ(run.made, 0);
+    EXPECT_EQ(run.out.made, 0);
 }
 
 TEST(PrintFlow, NoPrintsNothing) {
@@ -75,24 +73,54 @@ TEST(PrintFlow, NoPrintsNothing) {
     EXPECT_EQ(box.title, QStringLiteral("Confirmation"));
     EXPECT_EQ(box.icon, Dialogs::Icon::Question);
     EXPECT_EQ(box.buttons, Dialogs::Buttons::YesNo);
-    EXPECT_EQ(run.made, 0);
+    EXPECT_EQ(run.out.made, 0);
     EXPECT_TRUE(run.busy.isEmpty());
 }
 
-TEST(PrintFlow, YesPrintsOnceWithTheBusyPointer) {
+TEST(PrintFlow, YesPrintsTheLaidOutPagesOnce) {
     Printing run;
-    EXPECT_EQ(run.print(request()), PrintOutcome::Printed);
-    EXPECT_EQ(run.made, 1);
+    run.dialogs.queue(Dialogs::Answer::Yes);
+    const PrintRequest r = request();
+    EXPECT_EQ(run.print(r), PrintOutcome::Printed);
+    EXPECT_EQ(run.out.made, 1);
+    EXPECT_EQ(run.out.ended, 1);
     EXPECT_EQ(run.busy, (QList<bool>{true, false}));
     EXPECT_EQ(run.dialogs.asked.size(), 1); // the confirmation alone: a printer says nothing more
+
+    PrintInput in;
+    in.history = r.history;
+    in.totals = r.totals;
+    in.dateText = QStringLiteral("05/03/2002"); // the clock's day, short format
+    in.address = product::webAddress();
+    QStringList expected;
+    for (const PrintPage& page : paginateLog(in)) {
+        for (const PrintLine& l : page.lines) {
+            expected << l.text;
+        }
+    }
+    EXPECT_EQ(run.out.lines, expected);
+}
+
+TEST(PrintFlow, ADocumentWrittenToAFileIsNamed) {
+    Printing run;
+    run.dialogs.queue(Dialogs::Answer::Yes);
+    run.out.toFile = true;
+    run.out.destination = QStringLiteral("/home/u/Documents/horodial-impression.pdf");
+    EXPECT_EQ(run.print(request()), PrintOutcome::Printed);
+    ASSERT_EQ(run.dialogs.asked.size(), 2);
+    const auto& box = run.dialogs.asked[1];
+    EXPECT_EQ(box.title, QStringLiteral("Impression"));
+    EXPECT_EQ(box.icon, Dialogs::Icon::Information);
+    EXPECT_TRUE(box.text.endsWith(QLatin1Char('\n') + run.out.destination));
 }
 
 // A failure of the printer or of the document is told, never taken for a print.
 TEST(PrintFlow, FailuresAreReported) {
     for (const bool noPrinter : {false, true}) {
         Printing run;
+        run.dialogs.queue(Dialogs::Answer::Yes);
         run.noPrinter = noPrinter;
-        run.failure = QStringLiteral("Le fichier « x.pdf » n'a pas pu être écrit en entier.");
+        run.out.failure = QStringLiteral("Le fichier « x.pdf » n'a pas pu être écrit en entier.");
         QList<bool> busyAtBox;
         run.dialogs.onAsk = [&] { busyAtBox = run.busy; };
         EXPECT_EQ(run.print(request()), PrintOutcome::Failed);
@@ -102,7 +130,7 @@ TEST(PrintFlow, FailuresAreReported) {
         EXPECT_EQ(box.icon, Dialogs::Icon::Critical);
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("L'impression n'a pas pu se faire :\n")));
         EXPECT_TRUE(box.text.endsWith(
-            noPrinter ? QStringLiteral("Aucune imprimante n'est disponible.") : run.failure));
+            noPrinter ? QStringLiteral("Aucune imprimante n'est disponible.") : run.out.failure));
         EXPECT_EQ(busyAtBox, (QList<bool>{true, false})) << "pointer restored before the box";
     }
 }

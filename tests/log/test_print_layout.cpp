@@ -181,10 +181,12 @@ TEST(PrintLayout, TotalsCutAndTotalLine) {
 }
 
 // The printer gets the pages in order, a new page between two, the fixed-pitch
-// font at 12 points, and ends in plain black.
+// font at 12 points, the headings in bold, the footer in blue, and ends in plain
+// black.
 TEST(PrintLayout, PrintsThePagesInOrder) {
     const QList<PrintPage> pages = paginateLog(input(numbered("h", 60), numbered("t", 2)));
-    test::FakeLinePrinter printer;
+    test::FakePrintout out;
+    test::FakeLinePrinter printer(out);
     printPages(printer, pages);
     QStringList expected;
     for (int p = 0; p < pages.size(); ++p) {
@@ -195,10 +197,14 @@ TEST(PrintLayout, PrintsThePagesInOrder) {
             expected << l.text;
         }
     }
-    EXPECT_EQ(printer.lines, expected);
-    EXPECT_EQ(printer.fontFamily, QStringLiteral("courier new"));
-    EXPECT_EQ(printer.fontSize, 12);
-    EXPECT_FALSE(printer.bold);
-    EXPECT_EQ(printer.color, 0u);
-    EXPECT_FALSE(printer.ended);
+    EXPECT_EQ(out.lines, expected);
+    EXPECT_EQ(out.fontFamily, QStringLiteral("courier new"));
+    EXPECT_EQ(out.fontSize, 12);
+    EXPECT_EQ(out.bold, (QStringList{kHeading, kHeading}));
+    ASSERT_EQ(out.coloured.size(), 1);
+    EXPECT_EQ(out.coloured[0].first, 0xFF0000u); // blue as a Windows BGR value
+    EXPECT_EQ(out.coloured[0].second, kFooter);
+    EXPECT_FALSE(out.boldNow);
+    EXPECT_EQ(out.colorNow, 0u);
+    EXPECT_EQ(out.ended, 0);
 }

@@ -1,6 +1,6 @@
 #include "FakeClock.h"
 #include "FakeScreen.h"
-#include "TestEnvironment.h"
+#include "QtTestMain.h"
 #include "log/TariffBarFrame.h"
 #include "shared/MainState.h"
 
@@ -199,11 +199,6 @@ void TestTariffBarFrame::tallScreensGetALargerFrame() {
     QCOMPARE(tall.frame->size(), QSize(967, 233)); // 14500 x 3500 twips at 15 a pixel
 }
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestTariffBarFrame t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestTariffBarFrame)
 
 #include "test_tariff_bar_frame.moc"

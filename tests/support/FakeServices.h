@@ -4,6 +4,7 @@
 #include "FakeClock.h"
 #include "FakeDialogs.h"
 #include "FakeDialup.h"
+#include "FakeLinePrinter.h"
 #include "FakeScreen.h"
 #include "FakeTray.h"
 #include "platform/Services.h"
@@ -18,9 +19,10 @@ struct FakeServices {
     FakeTray tray;
     FakeScreen screen{11520};
     FakeUrlOpener urlOpener;
+    FakePrintout printout;
     Services services{clock, dialogs, dialup, tray, screen, urlOpener};
 
-    FakeServices() = default;
+    FakeServices() { services.makePrinter = printout.factory(); }
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
 };
