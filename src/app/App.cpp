@@ -8,6 +8,7 @@
 #include "platform/DesktopUrlOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBoxDialogs.h"
+#include "platform/QtLinePrinter.h"
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
 #include "platform/Services.h"
@@ -17,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -218,6 +220,11 @@ int runApplication(int argc, char** argv) {
     QtTray tray(icon);
 
     Services services(clock, dialogs, *dialupService, tray, screen, urlOpener);
+    // The default printer; without one, a PDF in the documents folder.
+    services.makePrinter = [&clock] {
+        return QtLinePrinter::forDefaultPrinter(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), clock.now());
+    };
     const QString apppath =
         dataFolderPath(parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolder());
 

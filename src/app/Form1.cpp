@@ -9,6 +9,8 @@
 #include "history/PlanLinesFrame.h"
 #include "history/ScreenLayout.h"
 #include "history/TipsFrame.h"
+#include "log/PrintFlow.h"
+#include "log/TariffBarFrame.h"
 #include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -108,6 +110,11 @@ void Form1::buildPanels() {
     Frame5->setVisible(false);
     m_twips.place(Frame5, 420, 4410, 10500, 3000);
 
+    // Hidden until "Barre horaire"; the layouts give its width.
+    Frame8 = new TariffBarFrame(m_services.clock, m_state, m_services.screen, canvas);
+    m_twips.setLeft(Frame8, 360);
+    m_twips.setTop(Frame8, 0);
+
     Text7 = new QLineEdit(canvas);
     Text7->setObjectName(QStringLiteral("Text7"));
     Text7->setGeometry(-100, -100, 10, 10);
@@ -149,6 +156,13 @@ void Form1::buildMenus() {
     connect(ptit, &QAction::triggered, this, &Form1::ptit_Click);
     rgt = m_options->addSeparator();
     rgt->setObjectName(QStringLiteral("rgt"));
+    barhor = m_options->addAction(QStringLiteral("Barre horaire"));
+    barhor->setObjectName(QStringLiteral("barhor"));
+    connect(barhor, &QAction::triggered, this, &Form1::barhor_Click);
+    imprim = m_options->addAction(QStringLiteral("Imprimer"));
+    imprim->setObjectName(QStringLiteral("imprim"));
+    imprim->setShortcut(Qt::Key_F8);
+    connect(imprim, &QAction::triggered, this, &Form1::imprim_Click);
     affiinv = m_options->addAction(QStringLiteral("Affichage inversé"));
     affiinv->setObjectName(QStringLiteral("affiinv"));
     affiinv->setCheckable(true);
@@ -161,6 +175,11 @@ void Form1::connectPanels() {
     connect(m_history, &HistoryFrame::dateModeChanged, this, &Form1::showRangePanel);
     connect(Frame3, &DateRangeFrame::launchRequested, this, &Form1::chartar);
     connect(Frame3, &DateRangeFrame::closeRequested, this, [this] { setDateFilter(0); });
+    connect(m_history, &HistoryFrame::tariffBarHideRequested, Frame8, &TariffBarFrame::hideBar);
+    connect(m_history, &HistoryFrame::tariffBarCloseRequested, Frame8,
+            &TariffBarFrame::Command12_Click);
+    connect(Frame8, &TariffBarFrame::ticked, this, &Form1::tariffBarTicked);
+    connect(Frame8, &TariffBarFrame::closed, this, [this] { m_history->setFiltersVisible(true); });
     connect(m_tray, &TrayIntegration::showRequested, this, &Form1::showFromTray);
     connect(m_tray, &TrayIntegration::frontRequested, this, &Form1::bringToFront);
     connect(m_tray, &TrayIntegration::restoreRequested, this, &Form1::mnurestor_Click);
@@ -231,6 +250,7 @@ void Form1::load(Start start) {
 
         Label13->setText(QStringLiteral("Dernière : "));
         chartar();
+        m_twips.setTop(Frame8, 0);
     }
 
     if (start == Start::BackFromPlans || !trayArea) {
@@ -339,6 +359,32 @@ void Form1::affiinv_Click() {
     m_history->reorder(next);
 }
 
+void Form1::barhor_Click() {
+    Frame8->open();
+}
+
+void Form1::tariffBarTicked() {
+    m_history->setFiltersVisible(true);
+}
+
+void Form1::imprim_Click() {
+    PrintRequest r;
+    r.history = m_history->historyLines();
+    r.totals = m_history->totalsLines();
+    r.planFilterText = m_history->planFilterText();
+    r.dateFilterText = m_history->dateFilterText();
+    // The TOTAL lines name the period the totals cover.
+    r.totalNote = r.dateFilterText.trimmed();
+    std::optional<BusyPointer> busy;
+    printLog(m_services.dialogs, m_services.clock, m_services.makePrinter, r, [&busy](bool on) {
+        if (on) {
+            busy.emplace();
+        } else {
+            busy.reset();
+        }
+    });
+}
+
 void Form1::setDateFilter(int index) {
     m_history->selectDateFilter(index);
 }
@@ -392,6 +438,8 @@ void Form1::applyLayout(int layout) {
     applyPlacement(m_twips, Frame3, l.frame3);
     applyPlacement(m_twips, Frame6, l.frame6);
     Frame6->move(Frame6->x(), m_twips.px(20));
+    applyPlacement(m_twips, Frame8, common.frame8);
+    applyPlacement(m_twips, Frame8, l.frame8);
 }
 
 void Form1::grandi_Click() {

@@ -19,6 +19,7 @@ namespace horodial {
 class DateRangeFrame;
 class HistoryFrame;
 class PlanLinesFrame;
+class TariffBarFrame;
 class TipsFrame;
 class TrayIntegration;
 struct Services;
@@ -54,6 +55,8 @@ class Form1 : public QMainWindow {
     void grandi_Click();    // "Normale"
     void ptit_Click();      // "Plus petite"
     void affiinv_Click();   // "Affichage inversé"
+    void barhor_Click();    // "Barre horaire"
+    void imprim_Click();    // "Imprimer"
     void mnurestor_Click(); // tray menu "Restaurer"
     void mnured_Click();    // tray menu "Réduire"
     void mnuquit_Click();   // tray menu "Quitter Horodial"
@@ -68,6 +71,8 @@ class Form1 : public QMainWindow {
     HistoryFrame& history() const { return *m_history; }
     PlanLinesFrame& planLines() const { return *m_planLines; }
     DateRangeFrame& dateRange() const { return *Frame3; }
+    // The tariff bar: other panels close it (Command12_Click) or hide it (hideBar).
+    TariffBarFrame& tariffBar() const { return *Frame8; }
 
     int resol() const { return m_resol; }
     Qt::WindowStates etatfen() const { return m_etatfen; }
@@ -98,6 +103,9 @@ class Form1 : public QMainWindow {
     void showFromTray();
     void bringToFront();
     void showRangePanel(int dateMode);
+    // Each tick of the tariff bar: the entry panel cannot stay open beside it,
+    // and the history filters are shown.
+    void tariffBarTicked();
     void setDateFilter(int index);
     bool connectionUp();
     // Removes the tray icon and asks the program to end.
@@ -122,12 +130,15 @@ class Form1 : public QMainWindow {
     QAction* grandi = nullptr;
     QAction* ptit = nullptr;
     QAction* affiinv = nullptr;
+    QAction* barhor = nullptr;
+    QAction* imprim = nullptr;
 
     // Panels.
     PlanLinesFrame* m_planLines = nullptr;
     HistoryFrame* m_history = nullptr;
     DateRangeFrame* Frame3 = nullptr;
     TipsFrame* Frame5 = nullptr;
+    TariffBarFrame* Frame8 = nullptr;
     TrayIntegration* m_tray = nullptr;
 
     // Last-connection strip.

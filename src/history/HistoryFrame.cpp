@@ -116,6 +116,11 @@ void HistoryFrame::Combo3_Click() {
         Combo3->setCurrentIndex(Combo3->count() - 1);
     }
     m_label10 = Combo3->currentData(kDataRole).toInt() - 1;
+    if (m_label10 == -1) {
+        emit tariffBarHideRequested();
+    } else {
+        emit tariffBarCloseRequested();
+    }
     QCoreApplication::processEvents();
     if (!m_state.nomaj) {
         emit rebuildRequested();
@@ -129,11 +134,41 @@ void HistoryFrame::Combo4_Click() {
     if (m_label34 != 1 && !m_state.nomaj) {
         emit rebuildRequested();
     }
+    emit tariffBarHideRequested();
 }
 
 void HistoryFrame::Option3_Click(int index) {
     m_option3 = index;
     emit dateModeChanged(index);
+}
+
+QStringList HistoryFrame::historyLines() const {
+    QStringList out;
+    for (const HistoryLine& l : m_list2Model->lines()) {
+        out << l.text;
+    }
+    return out;
+}
+
+QStringList HistoryFrame::totalsLines() const {
+    QStringList out;
+    for (int i = 0; i < List3->count(); ++i) {
+        out << List3->item(i)->text();
+    }
+    return out;
+}
+
+QString HistoryFrame::planFilterText() const {
+    return Combo3->currentText();
+}
+
+QString HistoryFrame::dateFilterText() const {
+    return Combo4->currentText();
+}
+
+void HistoryFrame::setFiltersVisible(bool visible) {
+    Combo3->setVisible(visible);
+    Combo4->setVisible(visible);
 }
 
 void HistoryFrame::clearHistory() {

@@ -57,11 +57,23 @@ class HistoryFrame : public QObject {
     int label77() const { return m_label77; }
     QListView* historyList() const { return List2; }
 
+    // What the lists and the filters show, as the printout takes them.
+    QStringList historyLines() const;
+    QStringList totalsLines() const;
+    QString planFilterText() const;
+    QString dateFilterText() const;
+    // Shows or hides the plan and date filters (not their headings).
+    void setFiltersVisible(bool visible);
+
   signals:
     // The filters changed: the history is to be built again.
     void rebuildRequested();
     // The date filter mode chosen; mode 1 ("Choix") wants the date-range panel.
     void dateModeChanged(int mode);
+    // A filter was chosen: the tariff bar is to be hidden ("Tous" and the date
+    // filter), or closed as its own "Fermer" does (a single plan).
+    void tariffBarHideRequested();
+    void tariffBarCloseRequested();
 
   private:
     MainState& m_state;

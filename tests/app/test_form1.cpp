@@ -7,6 +7,7 @@
 #include "history/DateRangeFrame.h"
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
+#include "log/TariffBarFrame.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -506,6 +508,120 @@ class TestForm1 : public QObject {
         QVERIFY(f.isVisible());
         f.mnured_Click(); // minimised, but not hidden away
         QVERIFY(f.isVisible());
+    }
+
+    // "Barre horaire" opens the bar at the top of the window; its ticks keep
+    // the filters shown; "Fermer" and the filters close or hide it.
+    void tariffBarOpensAndCloses() {
+        Harness h;
+        h.addPlan(QStringLiteral("Alpha"));
+        h.addPlan(QStringLiteral("Beta"));
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        TariffBarFrame& bar = f.tariffBar();
+        auto* combo3 = h.find<QComboBox>("Combo3");
+        auto* combo4 = h.find<QComboBox>("Combo4");
+        QVERIFY(!bar.isVisible());
+
+        h.action("barhor")->trigger();
+        QVERIFY(bar.isVisible());
+        QVERIFY(bar.Timer2->isActive());
+        QCOMPARE(bar.pos(), QPoint(24, 0)); // left 360 twips, top 0
+        combo3->hide();
+        combo4->hide();
+        bar.Timer2_Timer();
+        QVERIFY(combo3->isVisible());
+        QVERIFY(combo4->isVisible());
+
+        combo3->hide();
+        QTest::mouseClick(bar.Command12, Qt::LeftButton);
+        QVERIFY(!bar.isVisible());
+        QVERIFY(!bar.Timer2->isActive());
+        QVERIFY(combo3->isVisible());
+
+        // One plan chosen: closed as "Fermer" does, filters shown.
+        h.action("barhor")->trigger();
+        combo4->hide();
+        combo3->setCurrentIndex(0);
+        f.history().Combo3_Click();
+        QVERIFY(!bar.isVisible());
+        QVERIFY(!bar.Timer2->isActive());
+        QVERIFY(combo4->isVisible());
+
+        // "Tous": hidden only.
+        h.action("barhor")->trigger();
+        combo4->hide();
+        combo3->setCurrentIndex(combo3->count() - 1);
+        f.history().Combo3_Click();
+        QVERIFY(!bar.isVisible());
+        QVERIFY(!combo4->isVisible());
+
+        // The date filter hides it too, and its timer stops.
+        combo4->show();
+        h.action("barhor")->trigger();
+        combo4->setCurrentIndex(2);
+        f.history().Combo4_Click();
+        QVERIFY(!bar.isVisible());
+        QVERIFY(!bar.Timer2->isActive());
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    // The layouts give the bar its width; a tall screen opens it larger.
+    void tariffBarSize_data() {
+        QTest::addColumn<int>("screenTwips");
+        QTest::addColumn<QSize>("closed");
+        QTest::addColumn<QSize>("opened");
+        QTest::newRow("800 layout") << 9000 << QSize(737, 193) << QSize(737, 193);
+        QTest::newRow("tall screen") << 11520 << QSize(722, 193) << QSize(967, 233);
+    }
+    void tariffBarSize() {
+        QFETCH(int, screenTwips);
+        Harness h;
+        h.screen.height = screenTwips;
+        h.addPlan(QStringLiteral("Alpha"));
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        QTEST(f.tariffBar().size(), "closed");
+        h.action("barhor")->trigger();
+        QTEST(f.tariffBar().size(), "opened");
+    }
+
+    // "Imprimer" (F8) prints the history and the totals as they are shown.
+    void printingTheHistory() {
+        Harness h;
+        const int alpha = h.addPlan(QStringLiteral("Alpha"), 2, 0, false);
+        h.addPlan(QStringLiteral("Beta"), 2, 0, false);
+        h.addConnection(1, 5, 30, 5, 3, 2002, alpha, 2);
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        QCOMPARE(h.action("imprim")->shortcut(), QKeySequence(Qt::Key_F8));
+
+        h.dialogs.queue(Dialogs::Answer::No);
+        h.action("imprim")->trigger();
+        QCOMPARE(h.printout.made, 0);
+        QCOMPARE(h.dialogs.asked.size(), 1);
+        QVERIFY(h.dialogs.asked[0].text.contains(QStringLiteral("   - F.A.I. : Tous\n")));
+        QVERIFY(h.dialogs.asked[0].text.contains(QStringLiteral("   - Date : Mois actuel\n")));
+
+        h.dialogs.queue(Dialogs::Answer::Yes);
+        h.action("imprim")->trigger();
+        QCOMPARE(h.printout.made, 1);
+        QCOMPARE(h.printout.ended, 1);
+        const QStringList& printed = h.printout.lines;
+        QCOMPARE(printed.value(1), QStringLiteral("     Impression du : 10/03/2002   Page : 1/1"));
+        const QString indent(10, QLatin1Char(' '));
+        const QStringList history = h.lines("List2");
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(printed.value(4), indent + history[0]);
+        QVERIFY(
+            printed.contains(indent + QStringLiteral("       TOTAL :    1h 5'30  (Mois actuel)")));
+        QCOMPARE(printed.size(), 4 + 55);
+
+        // A plan without connections: nothing to print.
+        auto* combo3 = h.find<QComboBox>("Combo3");
+        combo3->setCurrentIndex(1);
+        f.history().Combo3_Click();
+        QVERIFY(h.lines("List2").isEmpty());
+        h.action("imprim")->trigger();
+        QCOMPARE(h.dialogs.asked.last().text, QStringLiteral("Aucune connexion à imprimer."));
+        QCOMPARE(h.printout.made, 1);
     }
 };
 
