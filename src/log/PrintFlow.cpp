@@ -72,8 +72,8 @@ PrintOutcome printLog(Dialogs& dialogs, const Clock& clock, const PrinterFactory
         return PrintOutcome::Failed;
     }
     if (toFile) {
-        dialogs.inform(QStringLiteral("Aucune imprimante n'est installée : la liste de vos "
-                                      "connexions a été enregistrée dans le fichier\n") +
+        dialogs.inform(QStringLiteral("Pas d'imprimante par défaut : la liste de vos connexions a "
+                                      "été enregistrée dans le fichier\n") +
                            destination,
                        QStringLiteral("Impression"), Dialogs::Icon::Information);
     }

@@ -47,6 +47,8 @@ TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const
                                QWidget* parent)
     : QGroupBox(parent), m_bar(clock), m_state(state), m_screen(screen), m_twips(screen) {
     setObjectName(QStringLiteral("Frame8"));
+    // Opaque over the panels it covers, in the window's background colour.
+    setAutoFillBackground(true);
     resize(m_twips.px(kFrameWidth), m_twips.px(kFrameHeight));
 
     // The scale and its marks in a fixed-pitch face spaced to three characters
