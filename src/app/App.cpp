@@ -61,14 +61,26 @@ QString App::dataFolderMessage(const QString& folder, const QString& reason) {
         .arg(folder, reason);
 }
 
+QString App::lockMessage(const QString& lockFile, const QString& reason) {
+    return QStringLiteral("Le verrou de Horodial ne peut pas être posé :\n%1\n%2")
+        .arg(lockFile, reason);
+}
+
+QString App::unreadableDataMessage(const QString& file, const QString& reason) {
+    return QStringLiteral("Les données de Horodial ne peuvent pas être lues :\n%1\n%2")
+        .arg(file, reason);
+}
+
+int App::refuse(const QString& message) {
+    logLine(true, QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_services.dialogs.ask(message, QString(), Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+    return 1;
+}
+
 int App::start() {
     logLine(m_verbose, QStringLiteral("dossier des données %1").arg(m_apppath));
     if (const QString reason = prepareDataFolder(m_apppath); !reason.isEmpty()) {
-        logLine(true,
-                dataFolderMessage(m_apppath, reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        m_services.dialogs.ask(dataFolderMessage(m_apppath, reason), QString(),
-                               Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
-        return 1;
+        return refuse(dataFolderMessage(m_apppath, reason));
     }
     m_instance = std::make_unique<SingleInstance>(m_apppath);
     switch (m_instance->acquire()) {
@@ -79,14 +91,12 @@ int App::start() {
         m_services.dialogs.ask(secondCopyMessage(), QString(), Dialogs::Icon::Information,
                                Dialogs::Buttons::Ok);
         return 0;
-    case SingleInstance::Result::Failed: {
-        const QString text = dataFolderMessage(
-            m_apppath,
-            QStringLiteral("le verrou %1 ne peut pas être posé.").arg(m_instance->lockPath()));
-        logLine(true, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        m_services.dialogs.ask(text, QString(), Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
-        return 1;
+    case SingleInstance::Result::Failed:
+        return refuse(lockMessage(m_instance->lockPath(), m_instance->failure()));
     }
+    // Data that is there but cannot be read is not taken for a first run.
+    if (const UnreadableFile bad = unreadableDataFile(m_apppath); !bad.path.isEmpty()) {
+        return refuse(unreadableDataMessage(bad.path, bad.reason));
     }
 
     newMainWindow()->load(Form1::Start::Fresh);

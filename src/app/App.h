@@ -47,11 +47,15 @@ class App : public QObject {
 
     static QString secondCopyMessage();
     static QString dataFolderMessage(const QString& folder, const QString& reason);
+    static QString lockMessage(const QString& lockFile, const QString& reason);
+    static QString unreadableDataMessage(const QString& file, const QString& reason);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Writes the message on the error output and shows it; returns the exit status 1.
+    int refuse(const QString& message);
     Form1* newMainWindow();
     void watch(QWidget* window);
     void closeMainWindow();

@@ -225,7 +225,9 @@ void Form1::load(Start start) {
         loadFailure(count.error().code);
     }
     m_nbfai = count.valueOr(0);
-    if (m_nbfai <= 0) {
+    // A count that could not be read is no first run: the plan window would be
+    // opened over plans that exist.
+    if (count.ok() && m_nbfai <= 0) {
         // No plan yet: the plan window takes over; the tray icon stays.
         m_versfai = true;
         emit planWindowRequested(true);

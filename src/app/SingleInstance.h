@@ -15,10 +15,16 @@ class SingleInstance {
     explicit SingleInstance(const QString& dataFolder);
     Result acquire();
     QString lockPath() const { return m_path; }
+    // Why the lock could not be taken, after acquire() said Failed.
+    QString failure() const { return m_failure; }
 
   private:
+    Result examineHeldLock();
+    Result fail(const QString& why);
+
     QString m_path;
     QLockFile m_lock;
+    QString m_failure;
 };
 
 } // namespace horodial

@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "app/App.h"
 #include "app/DataFolder.h"
 #include "app/Form1.h"
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace horodial;
 using namespace horodial::test;
@@ -79,6 +82,10 @@ class TestApp : public QObject {
     void firstRunOpensThePlanWindowThenTheMainWindow();
     void secondCopyIsRefused();
     void secondProgramRefusedUntilTheFirstIsKilled();
+    void lockThatCannotBeTakenIsNamed();
+    void unreadablePlansAreNamedAndNoFirstRunWindowOpens();
+    void programNamesWhatKeepsItFromStarting_data();
+    void programNamesWhatKeepsItFromStarting();
 };
 
 void TestApp::dataFolderPathEndsWithOneSlash_data() {
@@ -100,13 +107,17 @@ void TestApp::dataFolderPathEndsWithOneSlash() {
 
 void TestApp::unusableDataFolderIsNamedAndNothingWritten_data() {
     QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("reason");
     // Root may write anywhere: a regular file in the way stops even root.
-    QTest::newRow("parent is a file") << QStringLiteral("file/data/");
-    QTest::newRow("folder is a file") << QStringLiteral("file/");
+    QTest::newRow("parent is a file")
+        << QStringLiteral("file/data/") << QStringLiteral("/file n'est pas un dossier.");
+    QTest::newRow("folder is a file")
+        << QStringLiteral("file/") << QStringLiteral("\nce n'est pas un dossier.");
 }
 
 void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
     QFETCH(QString, sub);
+    QFETCH(QString, reason);
     TempDataDir dir;
     dir.write(QStringLiteral("file"), "x");
     FakeServices s;
@@ -114,6 +125,7 @@ void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
     QCOMPARE(app.start(), 1);
     QCOMPARE(s.dialogs.asked.size(), 1);
     QVERIFY(s.dialogs.asked[0].text.contains(dir.path() + sub));
+    QVERIFY2(s.dialogs.asked[0].text.endsWith(reason), qPrintable(s.dialogs.asked[0].text));
     QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
     QVERIFY(app.mainWindow() == nullptr && app.planWindow() == nullptr);
     QCOMPARE(s.tray.adds, 0);
@@ -213,6 +225,118 @@ void TestApp::secondProgramRefusedUntilTheFirstIsKilled() {
     Program third(folder, sim);
     QVERIFY2(third.said("première fenêtre affichée : Form2"), third.err.constData());
     QVERIFY(!third.err.contains("déjà en cours"));
+}
+
+void TestApp::lockThatCannotBeTakenIsNamed() {
+    TempDataDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("horodial.lock")));
+    FakeServices s;
+    App app(s.services, dir.path());
+    QCOMPARE(app.start(), 1);
+    QCOMPARE(s.dialogs.texts(),
+             QStringList{App::lockMessage(dir.file(QStringLiteral("horodial.lock")),
+                                          QStringLiteral("c'est un dossier, pas un fichier."))});
+    QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
+    QVERIFY(app.mainWindow() == nullptr && app.planWindow() == nullptr);
+    QCOMPARE(s.tray.adds, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("horodial.lock")});
+}
+
+void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
+    TempDataDir dir;
+    QVERIFY(PlanFiles(dir.path()).create(planInput(QStringLiteral("Orange"))).ok());
+    const QByteArray fai = dir.read(PlanFiles::faiName());
+    const QString faiPath = dir.file(PlanFiles::faiName());
+    // The plans belong to someone else and only they may read them: root reads
+    // any file, so the program then runs as another user.
+    QVERIFY(::chmod(qPrintable(faiPath), 0600) == 0);
+    QVERIFY(::chmod(qPrintable(dir.path()), 0777) == 0);
+    const bool asRoot = ::geteuid() == 0;
+    if (!asRoot) {
+        QVERIFY(::chmod(qPrintable(faiPath), 0) == 0);
+    }
+    FakeServices s;
+    int status = 0;
+    {
+        App app(s.services, dir.path());
+        if (asRoot) {
+            QVERIFY(::seteuid(65534) == 0);
+        }
+        status = app.start();
+        if (asRoot) {
+            QVERIFY(::seteuid(0) == 0);
+        }
+        QVERIFY(app.mainWindow() == nullptr && app.planWindow() == nullptr);
+    }
+    QCOMPARE(status, 1);
+    QCOMPARE(s.dialogs.asked.size(), 1);
+    const QString text = s.dialogs.asked[0].text;
+    QVERIFY2(text.startsWith(App::unreadableDataMessage(faiPath, QString()).trimmed()),
+             qPrintable(text));
+    QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
+    QCOMPARE(s.tray.adds, 0);
+
+    // The main window's load step alone does not take plans it cannot read for
+    // no plans either.
+    s.dialogs.clear();
+    {
+        Form1 main(s.services, dir.path());
+        bool planWindow = false;
+        connect(&main, &Form1::planWindowRequested, [&planWindow] { planWindow = true; });
+        if (asRoot) {
+            QVERIFY(::seteuid(65534) == 0);
+        }
+        main.load(Form1::Start::Fresh);
+        if (asRoot) {
+            QVERIFY(::seteuid(0) == 0);
+        }
+        QVERIFY(!planWindow);
+        QVERIFY(!s.dialogs.asked.isEmpty());
+    }
+    QVERIFY(::chmod(qPrintable(faiPath), 0644) == 0);
+    QCOMPARE(dir.read(PlanFiles::faiName()), fai);
+}
+
+void TestApp::programNamesWhatKeepsItFromStarting_data() {
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("dataDir");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("data folder is a file") << QStringLiteral("file") << QStringLiteral("file")
+                                           << QStringLiteral("/file/ ce n'est pas un dossier.");
+    QTest::newRow("lock is a folder")
+        << QStringLiteral("lock folder") << QStringLiteral("data")
+        << QStringLiteral("/data/horodial.lock c'est un dossier, pas un fichier.");
+    QTest::newRow("lock cannot be read")
+        << QStringLiteral("lock loop") << QStringLiteral("data")
+        << QStringLiteral("/data/horodial.lock il ne peut pas être lu (");
+}
+
+void TestApp::programNamesWhatKeepsItFromStarting() {
+    QFETCH(QString, make);
+    QFETCH(QString, dataDir);
+    QFETCH(QString, said);
+    TempDataDir dir;
+    dir.write(QStringLiteral("modem.txt"), "entry Club\n");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    const QString lock = dir.file(QStringLiteral("data/horodial.lock"));
+    if (make == QLatin1String("file")) {
+        dir.write(QStringLiteral("file"), "x");
+    } else if (make == QLatin1String("lock folder")) {
+        QVERIFY(QDir().mkdir(lock));
+    } else {
+        QVERIFY(::symlink("horodial.lock", qPrintable(lock)) == 0);
+    }
+
+    Program program(dir.file(dataDir), dir.file(QStringLiteral("modem.txt")));
+    QVERIFY2(program.said(qPrintable(said)), program.err.constData());
+    QVERIFY(!program.err.contains("déjà en cours"));
+    QVERIFY(!program.err.contains("première fenêtre"));
+    // Nothing written: the message box is what the program shows.
+    QCOMPARE(QDir(dir.file(QStringLiteral("data")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             make == QLatin1String("file") ? QStringList()
+                                           : QStringList{QStringLiteral("horodial.lock")});
 }
 
 HORODIAL_QTEST_MAIN(TestApp)
