@@ -9,9 +9,16 @@ namespace horodial {
 // names, and the entry name of the active connection.
 class DialupService {
   public:
+    // A phonebook listing is one of three cases: listed (error 0, running; the
+    // names may be none), failed (error not 0), or the service is not running
+    // (nothing could be asked; no names). Only a listing tells what the phonebook
+    // holds: the other two say nothing about the entries that exist.
     struct Entries {
         int error = 0; // 0 on success, otherwise a stable number shown to the user
         QStringList names;
+        bool running = true; // false when the dial-up service is not running
+
+        bool listed() const { return error == 0 && running; }
     };
     struct Active {
         int error = 0;    // 0 on success

@@ -76,15 +76,23 @@ TEST(PppEntries, PeerFilesWithoutHiddenOrBackupFiles) {
                            QStringLiteral("provider")}));
 }
 
-TEST(PppEntries, MissingFolderIsEmptyAndUnreadableOneIsAnError) {
+TEST(PppEntries, MissingFolderIsNotRunningEmptyOneIsListedUnreadableOneIsAnError) {
+    // Without a peers folder pppd is not set up: nothing is listed.
     Tree none(std::vector<FixtureFile>{{"etc/ppp/", ""}});
-    const auto empty = PppDialup(none.root()).entries();
-    EXPECT_EQ(empty.error, 0);
+    const auto notSetUp = PppDialup(none.root()).entries();
+    EXPECT_EQ(notSetUp.error, 0);
+    EXPECT_FALSE(notSetUp.running);
+    EXPECT_TRUE(notSetUp.names.isEmpty());
+
+    Tree emptyFolder(std::vector<FixtureFile>{{"etc/ppp/peers/", ""}});
+    const auto empty = PppDialup(emptyFolder.root()).entries();
+    EXPECT_TRUE(empty.listed());
     EXPECT_TRUE(empty.names.isEmpty());
 
     Tree notFolder(std::vector<FixtureFile>{{"etc/ppp/peers", "not a folder"}});
     const auto failed = PppDialup(notFolder.root()).entries();
     EXPECT_EQ(failed.error, dialup_error::PppPeersUnreadable);
+    EXPECT_FALSE(failed.listed());
     EXPECT_TRUE(failed.names.isEmpty());
 }
 

@@ -96,8 +96,9 @@ TEST(NmBackend, EntriesAreTheDialupProfilesNamedWhole) {
     NetworkManagerMock mock;
     ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
     NetworkManagerDialup service(mock.bus());
+    // A running NetworkManager without dial-up profiles lists an empty phonebook.
     const auto empty = service.entries();
-    EXPECT_EQ(empty.error, 0);
+    EXPECT_TRUE(empty.listed());
     EXPECT_TRUE(empty.names.isEmpty());
 
     const QString longName = QStringLiteral("Été – ") + QString(250, QChar(0x4E2D));
@@ -112,13 +113,13 @@ TEST(NmBackend, EntriesAreTheDialupProfilesNamedWhole) {
         ASSERT_FALSE(mock.addProfile(type, id).isEmpty());
     }
     const auto entries = service.entries();
-    EXPECT_EQ(entries.error, 0);
+    EXPECT_TRUE(entries.listed());
     EXPECT_EQ(sortedEntryNames(entries.names),
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), longName,
                            QStringLiteral("Zeta")}));
 }
 
-TEST(NmBackend, AbsentNetworkManagerIsNoConnectionAndNoError) {
+TEST(NmBackend, AbsentNetworkManagerIsNoConnectionAndAPhonebookNotAsked) {
     NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
     ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
     NetworkManagerDialup service(bus.bus());
@@ -128,7 +129,10 @@ TEST(NmBackend, AbsentNetworkManagerIsNoConnectionAndNoError) {
     for (NetworkManagerDialup* s : {&service, &unconnected}) {
         EXPECT_FALSE(s->isConnected());
         const auto entries = s->entries();
+        // Not an empty phonebook: the service that holds it is not running.
         EXPECT_EQ(entries.error, 0);
+        EXPECT_FALSE(entries.running);
+        EXPECT_FALSE(entries.listed());
         EXPECT_TRUE(entries.names.isEmpty());
         const auto active = s->activeConnection();
         EXPECT_EQ(active.error, 0);
@@ -144,7 +148,10 @@ TEST(NmBackend, SilentNetworkManagerTimesOut) {
     // Each operation gives up with the time-out error; how long that takes is
     // measured by bench_dialup.
     EXPECT_FALSE(service.isConnected());
-    EXPECT_EQ(service.entries().error, dialup_error::NmTimeout);
+    const auto entries = service.entries();
+    EXPECT_EQ(entries.error, dialup_error::NmTimeout);
+    EXPECT_TRUE(entries.running);
+    EXPECT_FALSE(entries.listed());
     const auto active = service.activeConnection();
     EXPECT_EQ(active.error, dialup_error::NmTimeout);
     EXPECT_FALSE(active.any);

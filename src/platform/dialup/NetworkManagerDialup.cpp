@@ -218,6 +218,7 @@ DialupService::Entries NetworkManagerDialup::entries() {
         call(methodCall(kSettingsPath, kSettingsInterface, QStringLiteral("ListConnections")),
              deadline, CallTimeoutMs);
     if (outcome.kind == Outcome::Absent) {
+        result.running = false;
         return result;
     }
     QStringList paths;
@@ -241,7 +242,7 @@ DialupService::Entries NetworkManagerDialup::entries() {
             continue; // deleted meanwhile
         }
         if (outcome.kind == Outcome::Absent) {
-            return Entries();
+            return Entries{0, {}, false};
         }
         if (outcome.kind == Outcome::Failed) {
             return Entries{outcome.error, {}};

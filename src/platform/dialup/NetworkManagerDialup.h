@@ -14,7 +14,7 @@ namespace horodial {
 // Bluetooth), named by their id; active connections are NetworkManager's active
 // connections of those kinds, in its order. Every call is bounded in time and
 // never starts NetworkManager; a NetworkManager that is not on the bus reads as
-// no connection and an empty phonebook.
+// no connection and a phonebook that could not be asked (not running).
 class NetworkManagerDialup final : public DialupService {
   public:
     // Time limit of one probe, and of each call of an enumeration.

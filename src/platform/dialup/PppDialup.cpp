@@ -185,7 +185,10 @@ DialupService::Entries PppDialup::entries() {
     const QString folder = path(QStringLiteral("etc/ppp/peers"));
     const QFileInfo info(folder);
     if (!info.exists()) {
-        return result; // pppd not set up: an empty phonebook
+        // pppd is not set up on this system: there is no phonebook to ask, which
+        // is not the same as a phonebook that holds no entry.
+        result.running = false;
+        return result;
     }
     QDir dir(folder);
     if (!info.isDir() || !dir.isReadable()) {
