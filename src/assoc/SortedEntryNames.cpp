@@ -4,16 +4,28 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
 
 namespace horodial {
 
-QStringList sortedEntryNames(QStringList names) {
+std::vector<qsizetype> sortedPositions(const QStringList& texts) {
     QCollator collator{QLocale(QLocale::French, QLocale::France)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
-        return collator.compare(a, b) < 0;
+    std::vector<qsizetype> order(static_cast<std::size_t>(texts.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return collator.compare(texts.at(a), texts.at(b)) < 0;
     });
-    return names;
+    return order;
+}
+
+QStringList sortedEntryNames(QStringList names) {
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const qsizetype i : sortedPositions(names)) {
+        sorted.append(names.at(i));
+    }
+    return sorted;
 }
 
 } // namespace horodial
