@@ -185,10 +185,6 @@ QString noActiveConnection() {
     return QStringLiteral("Pas de connection active");
 }
 
-QString failure(int code, const QString& text) {
-    return QString::number(code) + QLatin1Char('/') + text;
-}
-
 } // namespace assoc_text
 
 } // namespace horodial

@@ -80,10 +80,9 @@ QString unassociatedNow();   // the check found no association for the connectio
 QString nothingAssociated(); // a connection is up and nothing is associated
 QString startupQuestion();   // the start finds no association at all
 QString startupTitle();
-QString entriesFailed(int error);               // the phonebook could not be listed
-QString connectionsFailed(int error);           // the active connections could not be listed
-QString noActiveConnection();                   // the connection name when none is up
-QString failure(int code, const QString& text); // a file failure: "number/text"
+QString entriesFailed(int error);     // the phonebook could not be listed
+QString connectionsFailed(int error); // the active connections could not be listed
+QString noActiveConnection();         // the connection name when none is up
 } // namespace assoc_text
 
 } // namespace horodial

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DialupService.h"
 #include "platform/Fonts.h"
+#include "shared/FailureText.h"
 #include "shared/MainState.h"
 #include "store/AssocFile.h"
 #include "store/PlanFiles.h"
@@ -117,7 +118,7 @@ QString AssociationFrame::Label330() const {
 }
 
 void AssociationFrame::fail(const StoreError& error) {
-    m_dialogs.inform(assoc_text::failure(error.code, error.text));
+    m_dialogs.inform(errorNumberSlashText(error.code, error.text));
 }
 
 void AssociationFrame::enumconex() {

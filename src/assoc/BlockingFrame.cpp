@@ -2,6 +2,7 @@
 
 #include "assoc/AssocRules.h"
 #include "platform/Dialogs.h"
+#include "shared/FailureText.h"
 #include "store/AssocFile.h"
 
 #include <QLabel>
@@ -57,7 +58,7 @@ BlockingFrame::BlockingFrame(Dialogs& dialogs, QString apppath, QWidget* parent)
 void BlockingFrame::prepare() {
     auto blocked = AssocFile(m_apppath).readBlocked();
     if (!blocked.ok()) {
-        m_dialogs.inform(assoc_text::failure(blocked.error().code, blocked.error().text));
+        m_dialogs.inform(errorNumberSlashText(blocked.error().code, blocked.error().text));
     }
     const bool b = blocked.valueOr(false);
     Label19->setVisible(!b);
@@ -72,7 +73,7 @@ void BlockingFrame::prepare() {
 void BlockingFrame::store(bool blocked) {
     if (auto e = AssocFile(m_apppath).writeBlocked(blocked)) {
         // The panel stays open: the choice was not kept.
-        m_dialogs.inform(assoc_text::failure(e.code, e.text));
+        m_dialogs.inform(errorNumberSlashText(e.code, e.text));
         return;
     }
     hide();

@@ -4,6 +4,7 @@
 #include "FakeDialogs.h"
 #include "FakeDialup.h"
 #include "NetworkManagerMock.h"
+#include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "assoc/AssocRules.h"
@@ -311,7 +312,9 @@ void TestAssocFrames::unassociatedConnectionIsAskedAbout() {
         p.state.currentPlan = 1; // left by an earlier connection
         p.state.forcours = 1;
         const QByteArray before = p.assocBytes();
-        p.dialogs.queue(c.answer);
+        if (!c.blocked) {
+            p.dialogs.queue(c.answer);
+        }
 
         p.frame->verifassoc();
         // Not the earlier connection's plan: this one has none.
@@ -351,7 +354,9 @@ void TestAssocFrames::nothingAssociatedIsAskedOnlyByTheCleanUp() {
         p.phonebook({QStringLiteral("MonFAI")});
         QVERIFY(!AssocFile(p.dir.path()).writeBlocked(blocked).failed());
         p.connectedOn(QStringLiteral("MonFAI"));
-        p.dialogs.queue(Answer::Yes);
+        if (!blocked) {
+            p.dialogs.queue(Answer::Yes);
+        }
 
         p.frame->verifassoc();
         QCOMPARE(p.blockingMenu->last().at(0).toString(),
@@ -593,11 +598,6 @@ void TestAssocFrames::blockingPanel() {
     QVERIFY(p.dialogs.asked.isEmpty());
 }
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestAssocFrames t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestAssocFrames)
 
 #include "test_assoc_frames.moc"
