@@ -2,6 +2,7 @@
 
 #include "assoc/AssocRules.h"
 #include "assoc/SortedEntryNames.h"
+#include "history/PlanLines.h"
 #include "platform/Dialogs.h"
 #include "platform/DialupService.h"
 #include "platform/Fonts.h"
@@ -253,13 +254,14 @@ void AssociationFrame::verifassoc() {
         fail(assoc.error());
         return;
     }
+    // The plan number on each bar, as the plan lines show them.
     std::vector<int> bars;
-    auto lines = PlanFiles(m_apppath).activeLines();
-    if (!lines.ok()) {
-        fail(lines.error());
+    auto plans = PlanFiles(m_apppath).readAll();
+    if (!plans.ok()) {
+        fail(plans.error());
     } else {
-        for (const PlanFiles::Plan& p : lines.value()) {
-            bars.push_back(p.rec.num);
+        for (const ActivePlans::Line& line : activePlansFrom(plans.value()).lines) {
+            bars.push_back(line.numfor);
         }
     }
     const ConnectionCheck check =
