@@ -1,0 +1,154 @@
+#pragma once
+
+#include "log/EntryPanel.h"
+#include "log/EntryRules.h"
+#include "store/PlanFiles.h"
+
+#include <QFrame>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace horodial {
+
+class Clock;
+class Dialogs;
+struct MainState;
+struct StoreError;
+
+// The entry panel: the date, duration, plan and tariff class of a connection,
+// recorded with "Enregistrer", or a record of the log loaded for change or
+// deletion. The rules live in EntryRules and EntryPanel; this frame holds the
+// controls, writes the log and tells the main window what to show through signals.
+class EntryFrame : public QFrame {
+    Q_OBJECT
+
+  public:
+    // What a successful write changed in the log.
+    enum class LogChange { Recorded, Saved, Deleted };
+    Q_ENUM(LogChange)
+
+    EntryFrame(Dialogs& dialogs, Clock& clock, MainState& state, QString dataFolder,
+               QWidget* parent = nullptr);
+
+    // The live plans of the plan files, in plan-number order, and the default plan.
+    void setPlans(const PlanFiles::Snapshot& plans);
+    // Today's date in the date fields and its day name.
+    void setToday(const QDate& today);
+    // The duration fields (hours, minutes, seconds), as the monitor fills them.
+    void setDuration(const QString& h, const QString& m, const QString& s);
+    // Shows the panel in front of the other frames.
+    void showInFront();
+    // Hides the panel; a record loaded for change is dropped.
+    void closePanel();
+
+    // "Saisie Connexion": a new connection of today, or the question when no plan exists.
+    void manualEntry();
+    // A click on a history line holding record `slot`, at `lineIndex` in the list.
+    void loadRecord(int slot, int lineIndex);
+
+    // Selects plan-list line `index` and runs the plan choice.
+    void selectPlanAt(int index);
+    // Selects the line of plan number `plan` when there is one and runs the plan choice.
+    void selectPlanByData(int plan);
+
+    // Handlers, as a click or a key runs them.
+    void Combo5_Click();
+    void Option1_Click(int index);
+    void Check2_Click(bool checked);
+    void Check3_Click(bool checked);
+    void Check4_Click(bool checked);
+    void Command11_Click(); // "A"
+    bool Command1_Click();  // "Enregistrer": true when the connection was recorded
+    void Command2_Click();  // "Enreg. Modif."
+    void Command14_Click(); // "Supprimer"
+    void Command10_Click(); // "Fermer"
+    void durationKeyUp(int index);
+    void dateKeyUp(int index, bool backspaceKey);
+
+    // State that the main window and the monitor read and set.
+    int label2() const { return m_panel.label2(); } // chosen plan number
+    void setLabel2(int plan);
+    int label3() const { return m_panel.label3(); }                  // chosen tariff class
+    std::optional<int> label38() const { return m_panel.label38(); } // plan's default class
+    int label33() const { return m_label33; } // history line of the loaded record
+    int label76() const { return m_label76; } // 1-based line of the default plan, 0 = none
+    int label77() const { return m_label77; } // number of listed plans
+    int loadedSlot() const { return m_slot; }
+    const EntryPanel& panel() const { return m_panel; }
+    EntryTexts texts() const;
+
+    // Controls, named as the main window and the tests know them.
+    QGroupBox* Frame1 = nullptr;
+    std::array<QLineEdit*, 3> Text2{}; // day, month, year
+    QLabel* Label61 = nullptr;         // day name
+    QGroupBox* Frame2 = nullptr;
+    std::array<QLineEdit*, 3> Text1{}; // hours, minutes, seconds
+    QPushButton* Command11 = nullptr;
+    QComboBox* Combo5 = nullptr;
+    QLabel* Label30 = nullptr;
+    QGroupBox* Optiont = nullptr;
+    std::array<QRadioButton*, EntryPanel::kOptions> Option1{};
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* Check3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command14 = nullptr;
+    QPushButton* Command10 = nullptr;
+
+  signals:
+    // The panel opened for a new connection or a loaded record: the history's
+    // filters, their headings, the tips and the tariff bar give way to it.
+    void opened();
+    // The panel closed: the filters and their headings come back, the history
+    // list and the last-connection strip come to the front, the tips go.
+    void closed();
+    // The log changed: the history is rebuilt and the user's view of it kept.
+    void logChanged(horodial::EntryFrame::LogChange change);
+    // The finished connection the monitor waited for was recorded or given up.
+    void awaitedConnectionSettled();
+    // An automatic recording succeeded: the notice's two lines.
+    void connectionRecorded(const QString& duration, const QString& plan);
+    // "Saisie Connexion" without any plan, answered Yes.
+    void planWindowRequested();
+    // The association check is due (after a saved change, after a failed recording).
+    void verifassocRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void sync();
+    void warn(const EntryMessage& message);
+    void refuse(const EntryRefusal& refusal);
+    void reportStoreError(const StoreError& error);
+    QLineEdit* fieldOf(EntryField field) const;
+    void setDurationTexts(const std::array<QString, 3>& texts);
+    void setDateTexts(const std::array<QString, 3>& texts);
+    // The run-time failure rule of the recording.
+    void recordingFailed(const StoreError& error);
+    // The panel ends its use after a successful write.
+    void finishWrite(LogChange change);
+    RecordChoice choice() const;
+
+    Dialogs& m_dialogs;
+    Clock& m_clock;
+    MainState& m_state;
+    QString m_folder;
+    EntryPanel m_panel;
+    int m_slot = 0;    // record loaded for change
+    int m_label33 = 0; // its line in the history list
+    int m_label76 = 0;
+    int m_label77 = 0;
+};
+
+} // namespace horodial
