@@ -84,15 +84,15 @@ void EntryFrame::buildControls() {
     Frame1 = new QGroupBox(QStringLiteral("Date"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     place(Frame1, 120, 60, 2700, 780);
-    const int dateLeft[3] = {120, 600, 1080};
-    const int dateWidth[3] = {420, 420, 660};
+    const int dateLeft[3] = {120, 540, 960};
+    const int dateWidth[3] = {360, 360, 600};
     for (std::size_t i = 0; i < 3; ++i) {
         Text2[i] = lineEdit(Frame1, QStringLiteral("Text2_%1").arg(i));
         place(Text2[i], dateLeft[i], 300, dateWidth[i], 330);
         Text2[i]->installEventFilter(this);
     }
     Label61 = label(Frame1, QString(), "Label61");
-    place(Label61, 1800, 330, 840, 285);
+    place(Label61, 1620, 330, 1020, 285);
 
     Frame2 = new QGroupBox(QStringLiteral("Temps Connexion"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
