@@ -1,14 +1,16 @@
 #include "log/EntryFrame.h"
 
+#include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "shared/Calendar.h"
 #include "shared/Colours.h"
+#include "shared/FailureText.h"
 #include "shared/MainState.h"
 #include "store/LogFile.h"
 #include "store/StateFile.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,15 +24,6 @@ namespace horodial {
 
 namespace {
 
-// The panel is drawn in twips at 15 twips a pixel.
-constexpr int kTwipsPerPixel = 15;
-int px(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 QColor fromBgr(quint32 bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                   static_cast<int>((bgr >> 16) & 0xFF));
@@ -43,23 +36,14 @@ void setTextColour(QWidget* w, quint32 bgr) {
     w->setPalette(p);
 }
 
-// The busy pointer for the length of a scope.
-class BusyPointer {
-  public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 const char* const kOptionCaptions[EntryPanel::kOptions] = {
     "Malicio Nuit", "Forfait", "Tarif normal", "Demi Tarif", "Gratuit", "RAZ"};
 
 } // namespace
 
-EntryFrame::EntryFrame(Dialogs& dialogs, Clock& clock, MainState& state, QString dataFolder,
-                       QWidget* parent)
-    : QFrame(parent), m_dialogs(dialogs), m_clock(clock), m_state(state),
+EntryFrame::EntryFrame(Dialogs& dialogs, Clock& clock, MainState& state, const Twips& twips,
+                       QString dataFolder, QWidget* parent)
+    : QFrame(parent), m_dialogs(dialogs), m_clock(clock), m_state(state), m_twips(twips),
       m_folder(std::move(dataFolder)), m_panel(state) {
     setObjectName(QStringLiteral("Frame7"));
     setFrameShape(QFrame::StyledPanel);
@@ -74,6 +58,9 @@ void EntryFrame::buildControls() {
         e->setObjectName(name);
         e->setAlignment(Qt::AlignCenter);
         return e;
+    };
+    auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        m_twips.place(w, left, top, width, height);
     };
     auto label = [](QWidget* parent, const QString& text, const char* name) {
         auto* l = new QLabel(text, parent);
@@ -169,7 +156,7 @@ void EntryFrame::buildControls() {
     connect(Command14, &QPushButton::clicked, this, &EntryFrame::Command14_Click);
     connect(Command10, &QPushButton::clicked, this, &EntryFrame::Command10_Click);
 
-    setMinimumSize(px(7100), px(2900));
+    place(this, 0, 0, 7100, 2900);
 }
 
 void EntryFrame::sync() {
@@ -289,7 +276,7 @@ void EntryFrame::refuse(const EntryRefusal& refusal) {
 }
 
 void EntryFrame::reportStoreError(const StoreError& error) {
-    m_dialogs.inform(QStringLiteral("%1 : %2").arg(error.code).arg(error.text), QString(),
+    m_dialogs.inform(errorNumberColonText(error.code, error.text), QString(),
                      Dialogs::Icon::Critical);
 }
 
@@ -384,6 +371,12 @@ void EntryFrame::manualEntry() {
     }
     m_panel.showNewEntryButtons();
     sync();
+}
+
+void EntryFrame::historyLineReleased(int lineIndex, const QString& lineText, int itemData) {
+    if (lineIndex >= 0 && loadsRecord(lineText, itemData)) {
+        loadRecord(itemData, lineIndex);
+    }
 }
 
 void EntryFrame::loadRecord(int slot, int lineIndex) {

@@ -20,6 +20,7 @@ namespace horodial {
 
 class Clock;
 class Dialogs;
+class Twips;
 struct MainState;
 struct StoreError;
 
@@ -35,8 +36,8 @@ class EntryFrame : public QFrame {
     enum class LogChange { Recorded, Saved, Deleted };
     Q_ENUM(LogChange)
 
-    EntryFrame(Dialogs& dialogs, Clock& clock, MainState& state, QString dataFolder,
-               QWidget* parent = nullptr);
+    EntryFrame(Dialogs& dialogs, Clock& clock, MainState& state, const Twips& twips,
+               QString dataFolder, QWidget* parent = nullptr);
 
     // The live plans of the plan files, in plan-number order, and the default plan.
     void setPlans(const PlanFiles::Snapshot& plans);
@@ -51,7 +52,10 @@ class EntryFrame : public QFrame {
 
     // "Saisie Connexion": a new connection of today, or the question when no plan exists.
     void manualEntry();
-    // A click on a history line holding record `slot`, at `lineIndex` in the list.
+    // The mouse released over history line `lineIndex` (-1 for none): its record
+    // is loaded unless the line is a separator or "Pas de connexion".
+    void historyLineReleased(int lineIndex, const QString& lineText, int itemData);
+    // Loads record `slot`, shown at `lineIndex` in the history list, for change.
     void loadRecord(int slot, int lineIndex);
 
     // Selects plan-list line `index` and runs the plan choice.
@@ -143,6 +147,7 @@ class EntryFrame : public QFrame {
     Dialogs& m_dialogs;
     Clock& m_clock;
     MainState& m_state;
+    const Twips& m_twips;
     QString m_folder;
     EntryPanel m_panel;
     int m_slot = 0;    // record loaded for change

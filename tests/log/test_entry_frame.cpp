@@ -2,9 +2,12 @@
 // the bytes it writes to the log, the questions it asks, in order.
 #include "FakeClock.h"
 #include "FakeDialogs.h"
+#include "FakeScreen.h"
+#include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "log/EntryFrame.h"
+#include "platform/Twips.h"
 #include "shared/MainState.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
@@ -68,6 +71,8 @@ struct Panel {
     FakeDialogs dialogs;
     FakeClock clock{QDateTime(QDate(2002, 3, 10), QTime(10, 0, 0))};
     MainState state;
+    FakeScreen screen;
+    Twips twips{screen};
     QWidget window; // the main window's place for the panel
     std::unique_ptr<EntryFrame> frame;
 
@@ -90,7 +95,7 @@ struct Panel {
     }
 
     EntryFrame& open() {
-        frame = std::make_unique<EntryFrame>(dialogs, clock, state, dir.path(), &window);
+        frame = std::make_unique<EntryFrame>(dialogs, clock, state, twips, dir.path(), &window);
         frame->setPlans(PlanFiles(dir.path()).readAll().value());
         window.resize(600, 300);
         window.show();
@@ -131,8 +136,6 @@ class TestEntryFrame : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { initEnvironment(); }
-
     void controlsAndCaptions();
     void recording_data();
     void recording();
@@ -749,5 +752,5 @@ void TestEntryFrame::manualEntryKeepsTheAwaitedConnection() {
     QCOMPARE(p.state.nonenreg, 0);
 }
 
-QTEST_MAIN(TestEntryFrame)
+HORODIAL_QTEST_MAIN(TestEntryFrame)
 #include "test_entry_frame.moc"
