@@ -33,8 +33,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -114,6 +116,9 @@ void Form1::buildPanels() {
     Frame8 = new TariffBarFrame(m_services.clock, m_state, m_services.screen, canvas);
     m_twips.setLeft(Frame8, 360);
     m_twips.setTop(Frame8, 0);
+    Frame7 =
+        new EntryFrame(m_services.dialogs, m_services.clock, m_state, m_twips, m_apppath, canvas);
+    Frame7->setVisible(false);
 
     Text7 = new QLineEdit(canvas);
     Text7->setObjectName(QStringLiteral("Text7"));
@@ -135,6 +140,10 @@ void Form1::buildMenus() {
     nvfai->setObjectName(QStringLiteral("nvfai"));
     nvfai->setShortcut(Qt::Key_F2);
     connect(nvfai, &QAction::triggered, this, &Form1::nvfai_Click);
+    saisie = m_fichier->addAction(QStringLiteral("Saisie Connexion"));
+    saisie->setObjectName(QStringLiteral("saisie"));
+    saisie->setShortcut(Qt::Key_F3);
+    connect(saisie, &QAction::triggered, this, &Form1::saisie_Click);
     qui = m_fichier->addAction(QStringLiteral("Quitter"));
     qui->setObjectName(QStringLiteral("qui"));
     qui->setShortcut(Qt::Key_F4);
@@ -186,6 +195,12 @@ void Form1::connectPanels() {
     connect(m_tray, &TrayIntegration::reduceRequested, this, &Form1::mnured_Click);
     connect(m_tray, &TrayIntegration::quitRequested, this, &Form1::mnuquit_Click);
     connect(Timer1, &QTimer::timeout, this, &Form1::tick);
+    connect(m_history, &HistoryFrame::lineReleased, Frame7, &EntryFrame::historyLineReleased);
+    connect(Frame7, &EntryFrame::opened, this, &Form1::entryOpened);
+    connect(Frame7, &EntryFrame::closed, this, &Form1::entryClosed);
+    connect(Frame7, &EntryFrame::logChanged, this, &Form1::rebuildKeepingView);
+    connect(Frame7, &EntryFrame::awaitedConnectionSettled, this, &Form1::awaitedConnectionSettled);
+    connect(Frame7, &EntryFrame::planWindowRequested, this, &Form1::nvfai_Click);
 }
 
 void Form1::loadFailure(int code) {
@@ -243,6 +258,7 @@ void Form1::load(Start start) {
         Label21->clear();
         Label22->clear();
         applyTodayLabels();
+        Frame7->setToday(m_services.clock.today());
         m_history->selectCurrentPeriodAllPlans();
 
         QCoreApplication::processEvents();
@@ -287,6 +303,7 @@ bool Form1::loadPlans() {
 
     const ActivePlans active = activePlansFrom(s);
     m_history->listPlans(s);
+    Frame7->setPlans(s);
     m_planLines->showPlans(active);
     if (!active.lines.empty()) {
         defidate();
@@ -340,6 +357,7 @@ void Form1::chartar() {
 
     m_history->showHistory(r);
     affiinv->setChecked(r.invertedChecked);
+    Frame7->closePanel();
     m_planLines->showBars(r.bars);
     m_list1 = r.list1;
 }
@@ -366,6 +384,7 @@ void Form1::barhor_Click() {
 }
 
 void Form1::tariffBarTicked() {
+    Frame7->closePanel();
     m_history->setFiltersVisible(true);
 }
 
@@ -389,6 +408,54 @@ void Form1::imprim_Click() {
 
 void Form1::setDateFilter(int index) {
     m_history->selectDateFilter(index);
+}
+
+void Form1::rebuildKeepingView(EntryFrame::LogChange change) {
+    const bool edit = change != EntryFrame::LogChange::Recorded;
+    const HistoryFrame::View view = m_history->view();
+    const int startMonth = Frame3->state().startMonth();
+    m_state.nomaj = true;
+    m_history->selectView(m_history->everyPlanThisMonth());
+    m_state.nomaj = false;
+    if (edit) {
+        QCoreApplication::processEvents();
+    }
+    chartar();
+    m_state.nomaj = true;
+    bool again = m_history->selectView(view);
+    if (edit && Frame3->state().startMonth() != startMonth) {
+        Frame3->Combo1_Click(startMonth - 1);
+        again = true;
+    }
+    if (again) {
+        chartar();
+    }
+    m_state.nomaj = false;
+    if (edit) {
+        m_history->selectLine(Frame7->label33());
+    } else {
+        m_planLines->hideConnectionSegments();
+    }
+}
+
+void Form1::entryOpened() {
+    Frame8->hideBar();
+    m_history->showFilters(false);
+    Frame5->setVisible(false);
+    Frame6->raise();
+}
+
+void Form1::entryClosed() {
+    m_history->showFilters(true);
+    Frame5->setVisible(false);
+    m_history->historyList()->raise();
+    Frame6->raise();
+}
+
+void Form1::awaitedConnectionSettled() {
+    nvfai->setEnabled(true);
+    m_history->showList(true);
+    Frame5->setVisible(false);
 }
 
 void Form1::showRangePanel(int dateMode) {
@@ -438,6 +505,10 @@ void Form1::applyLayout(int layout) {
     applyPlacement(m_twips, Frame6, common.frame6);
     Text7->setAutoFillBackground(false);
     applyPlacement(m_twips, Frame3, l.frame3);
+    applyPlacement(m_twips, Frame7, common.frame7);
+    applyPlacement(m_twips, Frame7, l.frame7);
+    applyPlacement(m_twips, Frame7->Command1, common.command1);
+    applyPlacement(m_twips, Frame7->Command14, common.command14);
     applyPlacement(m_twips, Frame6, l.frame6);
     Frame6->move(Frame6->x(), m_twips.px(20));
     applyPlacement(m_twips, Frame8, common.frame8);
@@ -609,6 +680,13 @@ void Form1::mnuquit_Click() {
 
 void Form1::nvfai_Click() {
     emit planWindowRequested(false);
+}
+
+void Form1::saisie_Click() {
+    Frame8->Command12_Click();
+    applyTodayLabels();
+    m_history->clearPlanFilterValue();
+    Frame7->manualEntry();
 }
 
 } // namespace horodial

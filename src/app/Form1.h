@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ClosingQuestions.h"
+#include "log/EntryFrame.h"
 #include "platform/Twips.h"
 #include "shared/MainState.h"
 
@@ -51,6 +52,7 @@ class Form1 : public QMainWindow {
 
     // Menu entries, as a click runs them.
     void nvfai_Click();     // "F.A.I. (Forfait)"
+    void saisie_Click();    // "Saisie Connexion"
     void qui_Click();       // "Quitter"
     void grandi_Click();    // "Normale"
     void ptit_Click();      // "Plus petite"
@@ -73,6 +75,7 @@ class Form1 : public QMainWindow {
     DateRangeFrame& dateRange() const { return *Frame3; }
     // The tariff bar: other panels close it (Command12_Click) or hide it (hideBar).
     TariffBarFrame& tariffBar() const { return *Frame8; }
+    EntryFrame& entry() const { return *Frame7; }
 
     int resol() const { return m_resol; }
     Qt::WindowStates etatfen() const { return m_etatfen; }
@@ -107,6 +110,13 @@ class Form1 : public QMainWindow {
     // and the history filters are shown.
     void tariffBarTicked();
     void setDateFilter(int index);
+    // What the entry panel asks of the window.
+    void entryOpened();
+    void entryClosed();
+    void awaitedConnectionSettled();
+    // After a change of the log: the history of every plan this month, then the
+    // user's filters (and date range) set back, and the changed line selected again.
+    void rebuildKeepingView(EntryFrame::LogChange change);
     bool connectionUp();
     // Removes the tray icon and asks the program to end.
     void endProgram();
@@ -123,6 +133,7 @@ class Form1 : public QMainWindow {
     QMenu* m_fichier = nullptr;
     QMenu* m_options = nullptr;
     QAction* nvfai = nullptr;
+    QAction* saisie = nullptr;
     QAction* qui = nullptr;
     QMenu* tailcran = nullptr;
     QAction* m_tailcranAction = nullptr;
@@ -137,6 +148,7 @@ class Form1 : public QMainWindow {
     PlanLinesFrame* m_planLines = nullptr;
     HistoryFrame* m_history = nullptr;
     DateRangeFrame* Frame3 = nullptr;
+    EntryFrame* Frame7 = nullptr;
     TipsFrame* Frame5 = nullptr;
     TariffBarFrame* Frame8 = nullptr;
     TrayIntegration* m_tray = nullptr;

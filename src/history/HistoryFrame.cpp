@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
 
 namespace horodial {
 
@@ -66,6 +67,7 @@ HistoryFrame::HistoryFrame(MainState& state, const Twips& twips, QWidget* canvas
     // Every line has the same height: the view need not measure each one.
     List2->setUniformItemSizes(true);
     twips.place(List2, 420, 4410, 10500, 6150);
+    List2->viewport()->installEventFilter(this);
     List3 = new QListWidget(canvas);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setFont(fixedPitchFont(14));
@@ -109,6 +111,61 @@ void HistoryFrame::selectCurrentPeriodAllPlans() {
 void HistoryFrame::selectDateFilter(int index) {
     Combo4->setCurrentIndex(index);
     Combo4_Click();
+}
+
+HistoryFrame::View HistoryFrame::view() const {
+    return {Combo3->currentIndex(), Combo4->currentIndex()};
+}
+
+HistoryFrame::View HistoryFrame::everyPlanThisMonth() const {
+    return {Combo3->count() - 1, 0};
+}
+
+bool HistoryFrame::selectView(const View& view) {
+    bool changed = false;
+    if (view.dateLine != Combo4->currentIndex()) {
+        selectDateFilter(view.dateLine);
+        changed = true;
+    }
+    if (view.planLine != Combo3->currentIndex()) {
+        Combo3->setCurrentIndex(view.planLine);
+        Combo3_Click();
+        changed = true;
+    }
+    return changed;
+}
+
+void HistoryFrame::showFilters(bool shown) {
+    for (QWidget* w : {static_cast<QWidget*>(Combo3), static_cast<QWidget*>(Combo4),
+                       static_cast<QWidget*>(Label35), static_cast<QWidget*>(Label36)}) {
+        w->setVisible(shown);
+    }
+}
+
+void HistoryFrame::showList(bool shown) {
+    List2->setVisible(shown);
+    for (QLabel* h : {Label40, Label39, Label70}) {
+        h->setVisible(shown && h == m_heading);
+    }
+}
+
+void HistoryFrame::selectLine(int index) {
+    if (index >= 0 && index < m_list2Model->rowCount()) {
+        List2->setCurrentIndex(m_list2Model->index(index, 0));
+    }
+}
+
+bool HistoryFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List2->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // The line under the pointer; a release over an empty part of the list names none.
+        const QModelIndex at =
+            List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (at.isValid()) {
+            emit lineReleased(at.row(), at.data().toString(),
+                              at.data(HistoryListModel::DataRole).toInt());
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void HistoryFrame::Combo3_Click() {
@@ -197,6 +254,7 @@ void HistoryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacem
     QLabel* heading = l.heading == ColumnHeading::Label40   ? Label40
                       : l.heading == ColumnHeading::Label39 ? Label39
                                                             : Label70;
+    m_heading = heading;
     QWidget* canvas = List2->parentWidget();
     for (QLabel* h : {Label40, Label39, Label70}) {
         h->setVisible(h == heading && List2->isVisibleTo(canvas));

@@ -37,6 +37,28 @@ class HistoryFrame : public QObject {
     // Selects a date filter item from code, running its click handling.
     void selectDateFilter(int index);
 
+    // The filters as the user left them: the lines chosen in the plan filter
+    // and in the date filter.
+    struct View {
+        int planLine = -1;
+        int dateLine = 0;
+    };
+    View view() const;
+    // Every plan in the current period: "Tous" and "Mois actuel".
+    View everyPlanThisMonth() const;
+    // Selects the lines of a view where they differ, running their click
+    // handling; true when any was selected. The caller sets nomaj around it.
+    bool selectView(const View& view);
+    // The plan filter value alone, for every plan at the next rebuild.
+    void clearPlanFilterValue() { m_label10 = -1; }
+
+    // The filters with their headings, shown or hidden.
+    void showFilters(bool shown);
+    // The history list with the column heading of the layout, shown or hidden.
+    void showList(bool shown);
+    // Selects a line of the history list again when the list still has it.
+    void selectLine(int index);
+
     // Handlers, as a click runs them.
     void Combo3_Click();
     void Combo4_Click();
@@ -74,6 +96,11 @@ class HistoryFrame : public QObject {
     // filter), or closed as its own "Fermer" does (a single plan).
     void tariffBarHideRequested();
     void tariffBarCloseRequested();
+    // A mouse button released over a line of the history list.
+    void lineReleased(int index, const QString& text, int data);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     MainState& m_state;
@@ -85,6 +112,7 @@ class HistoryFrame : public QObject {
     QLabel* Label40 = nullptr;
     QLabel* Label39 = nullptr;
     QLabel* Label70 = nullptr;
+    QLabel* m_heading = nullptr; // the column heading of the layout in force
     QLabel* Label68 = nullptr;
     QComboBox* Combo3 = nullptr;
     QComboBox* Combo4 = nullptr;

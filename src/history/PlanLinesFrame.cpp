@@ -185,4 +185,10 @@ void PlanLinesFrame::clearResetDayBackgrounds() {
     }
 }
 
+void PlanLinesFrame::hideConnectionSegments() {
+    for (const PlanLine& line : m_lines) {
+        line.Label17->setVisible(false);
+    }
+}
+
 } // namespace horodial

@@ -53,6 +53,8 @@ class PlanLinesFrame : public QObject {
     void applyLayout(const CommonPlacement& common, const LayoutPlacement& l);
     // The reset-day boxes lose the background a blinking line may have left.
     void clearResetDayBackgrounds();
+    // The running connection's segments go once the connection is recorded.
+    void hideConnectionSegments();
 
     const PlanLine& line(int k) const { return m_lines[static_cast<std::size_t>(k)]; }
 

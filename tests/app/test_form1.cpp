@@ -7,6 +7,7 @@
 #include "history/DateRangeFrame.h"
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
+#include "log/EntryFrame.h"
 #include "log/TariffBarFrame.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -622,6 +624,157 @@ class TestForm1 : public QObject {
         h.action("imprim")->trigger();
         QCOMPARE(h.dialogs.asked.last().text, QStringLiteral("Aucune connexion à imprimer."));
         QCOMPARE(h.printout.made, 1);
+    }
+
+    // ---- The entry panel in the window ----
+
+    void manualEntryRecordsAndRebuilds() {
+        Harness h;
+        h.addPlan(QStringLiteral("Forfait20"));
+        h.addPlan(QStringLiteral("Normal"), 2, 0, false);
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        EntryFrame& e = f.entry();
+        QVERIFY(!e.isVisibleTo(&f));
+        QCOMPARE(e.Combo5->count(), 2);
+        QAction* saisie = h.action("saisie");
+        QCOMPARE(saisie->text(), QStringLiteral("Saisie Connexion"));
+        QCOMPARE(saisie->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(h.find<QMenu>("fichier")->actions().indexOf(saisie), 1);
+
+        h.action("barhor")->trigger();
+        saisie->trigger(); // the tariff bar closes for the panel
+        QVERIFY(!f.tariffBar().isVisible());
+        QVERIFY(!f.tariffBar().Timer2->isActive());
+        QVERIFY(e.isVisibleTo(&f));
+        for (const char* w : {"Combo3", "Combo4", "Label35", "Label36", "Frame5"}) {
+            QVERIFY2(!h.find<QWidget>(w)->isVisibleTo(&f), w);
+        }
+        QCOMPARE(e.label2(), 1);
+        e.setDuration(QStringLiteral("0"), QStringLiteral("42"), QStringLiteral("0"));
+        const int runs = f.chartarRuns();
+        QTest::mouseClick(e.Command1, Qt::LeftButton);
+        QVERIFY(!e.isVisibleTo(&f));
+        for (const char* w : {"Combo3", "Combo4", "Label35", "Label36"}) {
+            QVERIFY2(h.find<QWidget>(w)->isVisibleTo(&f), w);
+        }
+        QCOMPARE(f.chartarRuns(), runs + 1);
+        QCOMPARE(h.data("List2"), QList<int>{1});
+        QVERIFY(h.lines("List2").at(0).startsWith(QStringLiteral("10- 3-02  0h42' 0  Forfait20")));
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    void recordingSettlesTheAwaitedConnection() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        // As the monitor leaves the window after a connection ended.
+        f.state().nonenreg = 1;
+        f.history().showList(false);
+        h.find<QWidget>("Frame5")->setVisible(true);
+        h.action("nvfai")->setEnabled(false);
+        h.action("saisie")->trigger();
+        f.entry().setDuration(QStringLiteral("1"), QString(), QString());
+        QVERIFY(f.entry().Command1_Click());
+        QCOMPARE(f.state().nonenreg, 0);
+        QVERIFY(h.action("nvfai")->isEnabled());
+        QVERIFY(h.find<QWidget>("List2")->isVisibleTo(&f));
+        QVERIFY(h.find<QWidget>("Label70")->isVisibleTo(&f));
+        QVERIFY(!h.find<QWidget>("Frame5")->isVisibleTo(&f));
+    }
+
+    void manualEntryWithoutAnyLivePlan() {
+        Harness h;
+        h.addPlan(QStringLiteral("Parti"));
+        QVERIFY(!PlanFiles(h.dir.path()).remove(1, true, {1}).failed());
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        h.dialogs.queue(Dialogs::Answer::Yes);
+        h.action("saisie")->trigger();
+        QCOMPARE(h.dialogs.texts(),
+                 QStringList{QStringLiteral("Vous n'avez aucun FAI d'enregistré. En saisir un?")});
+        QCOMPARE(h.planWindowOpened, 1);
+        QVERIFY(!h.planWindowFromStartup);
+        QVERIFY(!f.entry().isVisibleTo(&f));
+    }
+
+    // A release over a history line loads its record; over a separator or an
+    // empty part of the list, nothing.
+    void historyLineClicks() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        h.addConnection(0, 10, 0, 5, 2, 2002, 1, 1);
+        h.addConnection(0, 20, 0, 5, 3, 2002, 1, 1);
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        f.history().selectDateFilter(2);
+        QCOMPARE(h.data("List2"), (QList<int>{1, 0, 2}));
+        auto* list = h.find<QListView>("List2");
+        auto release = [&](QPoint at) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        };
+        auto lineAt = [&](int row) {
+            return list->visualRect(list->model()->index(row, 0)).center();
+        };
+
+        release(lineAt(1));
+        QVERIFY(!f.entry().isVisibleTo(&f));
+        release(QPoint(lineAt(2).x(), list->viewport()->height() - 2));
+        QVERIFY(!f.entry().isVisibleTo(&f));
+        QCOMPARE(f.state().enmodif, 0);
+
+        release(lineAt(2));
+        QVERIFY(f.entry().isVisibleTo(&f));
+        QCOMPARE(f.state().enmodif, 1);
+        QCOMPARE(f.entry().label33(), 2);
+        QCOMPARE(f.entry().Text1[1]->text(), QStringLiteral("20"));
+        QVERIFY(!h.find<QWidget>("Combo3")->isVisibleTo(&f));
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    // Saving and deleting rebuild the history and give the user's view back:
+    // the plan filter, "Toutes" and the line at the same place.
+    void viewComesBackAfterSaveAndDelete() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        h.addPlan(QStringLiteral("B"));
+        h.addConnection(0, 10, 0, 5, 1, 2002, 1, 1);
+        h.addConnection(0, 20, 0, 6, 1, 2002, 2, 1);
+        h.addConnection(0, 30, 0, 7, 1, 2002, 1, 1);
+        h.addConnection(0, 40, 0, 5, 3, 2002, 1, 1);
+        Form1& f = h.load(Form1::Start::BackFromPlans);
+        auto* combo3 = h.find<QComboBox>("Combo3");
+        auto* combo4 = h.find<QComboBox>("Combo4");
+        combo3->setCurrentIndex(0);
+        f.history().Combo3_Click();
+        f.history().selectDateFilter(2);
+        QCOMPARE(h.data("List2"), (QList<int>{1, 3, 0, 4}));
+        auto* list = h.find<QListView>("List2");
+
+        f.entry().loadRecord(3, 1);
+        // Seven seconds more; the plan rounds up to the next minute.
+        f.entry().Text1[2]->setText(QStringLiteral("07"));
+        f.entry().Command2_Click();
+        QCOMPARE(combo3->currentIndex(), 0);
+        QCOMPARE(combo4->currentIndex(), 2);
+        QCOMPARE(f.history().planFilter(), 0);
+        QCOMPARE(h.data("List2"), (QList<int>{1, 3, 0, 4}));
+        QVERIFY(h.lines("List2").at(1).contains(QStringLiteral(" 0h31' 0  A")));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(combo3->isVisibleTo(&f));
+
+        f.entry().loadRecord(3, 1);
+        h.dialogs.queue(Dialogs::Answer::Yes);
+        f.entry().Command14_Click();
+        QCOMPARE(combo3->currentIndex(), 0);
+        QCOMPARE(combo4->currentIndex(), 2);
+        QCOMPARE(h.data("List2"), (QList<int>{1, 0, 4}));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(LogFile(h.dir.path()).readCount().value(), 4);
+
+        // A tick of the tariff bar closes a panel left open, dropping its record.
+        f.entry().loadRecord(1, 0);
+        h.action("barhor")->trigger();
+        f.tariffBar().Timer2_Timer();
+        QVERIFY(!f.entry().isVisibleTo(&f));
+        QCOMPARE(f.state().enmodif, 0);
     }
 };
 
