@@ -1,8 +1,12 @@
-// The main window's history rebuild over the largest log, on the real window.
+// The main window's history rebuild over the largest log, on the real window,
+// and a recording in the entry panel on that log.
 #include "FakeServices.h"
 #include "FullFixture.h"
 #include "app/Form1.h"
 #include "history/HistoryFrame.h"
+#include "log/EntryFrame.h"
+#include "store/LogFile.h"
+#include "store/RecordFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +37,42 @@ void BM_ChartarAllDates(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartarAllDates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One connection recorded on a log one record short of full, from the click of
+// "Enregistrer" to the rebuilt history drawn. Argument: the date filter line
+// the user left ("Mois actuel" or "Toutes").
+void BM_RecordOnFullLog(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    bench::writeFullDataFolder(folder);
+    const QString log = folder + LogFile::fileName();
+    test::FakeServices services;
+    services.clock.set(QDate(2026, 12, 13), QTime(10, 0));
+    Form1 form(services.services, folder);
+    form.load(Form1::Start::BackFromPlans);
+    form.history().selectDateFilter(static_cast<int>(state.range(0)));
+    EntryFrame& entry = form.entry();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (writeInt16At(log, LogFile::kCountPos, LogFile::kMaxRecords - 1).failed()) {
+            state.SkipWithError("the log cannot be written");
+            break;
+        }
+        form.saisie_Click();
+        entry.setDuration(QStringLiteral("0"), QStringLiteral("12"), QStringLiteral("40"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!entry.Command1_Click()) {
+            state.SkipWithError("the connection was not recorded");
+            break;
+        }
+        form.repaint();
+    }
+    if (!services.dialogs.asked.isEmpty()) {
+        state.SkipWithError("a message box was asked");
+    }
+}
+BENCHMARK(BM_RecordOnFullLog)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
