@@ -262,6 +262,12 @@ void EntryFrame::closePanel() {
     sync();
 }
 
+void EntryFrame::dropModification() {
+    m_state.enmodif = 0;
+    m_panel.setCommand2Visible(false);
+    sync();
+}
+
 // ---- Messages ----
 
 void EntryFrame::warn(const EntryMessage& message) {

@@ -49,6 +49,9 @@ class EntryFrame : public QFrame {
     void showInFront();
     // Hides the panel; a record loaded for change is dropped.
     void closePanel();
+    // A change in progress is given up without a question: no record loaded for
+    // change any more, "Enreg. Modif." hidden (so "Fermer" does not ask about it).
+    void dropModification();
 
     // "Saisie Connexion": a new connection of today, or the question when no plan exists.
     void manualEntry();

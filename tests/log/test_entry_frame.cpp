@@ -501,6 +501,16 @@ void TestEntryFrame::changeThenClose() {
     QCOMPARE(p.dialogs.asked[0].buttons, Buttons::YesNo);
     QCOMPARE(p.state.enmodif, 0);
     QCOMPARE(int(LogFile(p.dir.path()).readRecord(1).value().seconde), 0);
+
+    // A change given up as the monitor does at the end of a connection: "Fermer" asks nothing.
+    f.loadRecord(1, 0);
+    p.typeInto(f.Text1[2], q("9"));
+    f.dropModification();
+    QCOMPARE(p.state.enmodif, 0);
+    QVERIFY(f.Command2->isHidden());
+    f.Command10_Click();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(p.dialogs.asked.size(), 2);
 }
 
 void TestEntryFrame::deletion() {
