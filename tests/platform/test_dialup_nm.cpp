@@ -5,6 +5,7 @@
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/NetworkManagerDialup.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -89,6 +90,7 @@ TEST(NmBackend, SeesAStateChangeAtTheNextProbe) {
     NetworkManagerDialup service(mock.bus());
     EXPECT_FALSE(service.isConnected());
     mock.setActiveState(active, kActivated);
+    QCoreApplication::processEvents(); // the change's signal, as between two ticks
     EXPECT_TRUE(service.isConnected());
 }
 

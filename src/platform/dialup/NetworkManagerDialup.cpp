@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include <algorithm>
@@ -98,7 +99,61 @@ bool isStringValue(const QVariant& value) {
 
 } // namespace
 
-NetworkManagerDialup::NetworkManagerDialup(QDBusConnection bus) : m_bus(std::move(bus)) {}
+NetworkManagerDialup::NetworkManagerDialup(QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)) {
+    subscribe();
+}
+
+void NetworkManagerDialup::subscribe() {
+    if (!m_bus.isConnected()) {
+        return;
+    }
+    // NetworkManager leaving or joining the bus.
+    auto* owner =
+        new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                onOwnerChanged(newOwner);
+            });
+    // The manager's list of active connections, and the state of any active
+    // connection. The first argument of PropertiesChanged names the interface:
+    // matching it on the bus keeps the many other property changes of
+    // NetworkManager (signal strengths, devices) from waking this program.
+    const QString changedSignal = QStringLiteral("PropertiesChanged");
+    const char* changedSlot = SLOT(onPropertiesChanged(QString, QVariantMap, QStringList));
+    const bool manager = m_bus.connect(kService, kManagerPath, kProperties, changedSignal,
+                                       {kManagerInterface}, QString(), this, changedSlot);
+    const bool active = m_bus.connect(kService, QString(), kProperties, changedSignal,
+                                      {kActiveInterface}, QString(), this, changedSlot);
+    const bool state =
+        m_bus.connect(kService, QString(), kActiveInterface, QStringLiteral("StateChanged"), this,
+                      SLOT(onActiveStateChanged()));
+    m_watching = manager && active && state;
+}
+
+void NetworkManagerDialup::onOwnerChanged(const QString& newOwner) {
+    if (newOwner.isEmpty()) {
+        // NetworkManager stopped: no connection until it comes back.
+        m_connected = false;
+        m_stale = false;
+    } else {
+        m_stale = true;
+    }
+}
+
+void NetworkManagerDialup::onPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                               const QStringList& invalidated) {
+    const QString property = interface == kManagerInterface  ? QStringLiteral("ActiveConnections")
+                             : interface == kActiveInterface ? QStringLiteral("State")
+                                                             : QString();
+    if (!property.isEmpty() && (changed.contains(property) || invalidated.contains(property))) {
+        m_stale = true;
+    }
+}
+
+void NetworkManagerDialup::onActiveStateChanged() {
+    m_stale = true;
+}
 
 bool NetworkManagerDialup::isDialupType(const QString& type) {
     return type == QLatin1String("gsm") || type == QLatin1String("cdma") ||
@@ -118,6 +173,7 @@ NetworkManagerDialup::call(QDBusMessage message, const QDeadlineTimer& deadline,
         return outcome;
     }
     const int limit = static_cast<int>(std::min<qint64>(left, callLimitMs));
+    ++m_calls;
     outcome.reply = m_bus.call(message, QDBus::Block, limit);
     if (outcome.reply.type() == QDBusMessage::ReplyMessage) {
         outcome.kind = Outcome::Ok;
@@ -184,12 +240,26 @@ NetworkManagerDialup::Outcome NetworkManagerDialup::activeConnectionProperties(
 }
 
 bool NetworkManagerDialup::isConnected() {
+    if (m_watching && !m_stale && m_bus.isConnected()) {
+        return m_connected;
+    }
+    bool known = false;
+    const bool connected = askConnected(&known);
+    m_connected = connected;
+    m_stale = !known;
+    return connected;
+}
+
+bool NetworkManagerDialup::askConnected(bool* known) {
     // One call for the list, then one per active connection up to the first
     // dial-up one, all within one time limit. A second dial-up connection is
-    // never looked at.
+    // never looked at. An absent NetworkManager is a sure answer (its return is
+    // signalled); a timeout or an error is asked again at the next probe.
     const QDeadlineTimer deadline(CallTimeoutMs);
     QStringList paths;
-    if (activeConnectionPaths(deadline, CallTimeoutMs, &paths).kind != Outcome::Ok) {
+    const Outcome list = activeConnectionPaths(deadline, CallTimeoutMs, &paths);
+    *known = list.kind == Outcome::Ok || list.kind == Outcome::Absent;
+    if (list.kind != Outcome::Ok) {
         return false;
     }
     for (const QString& path : paths) {
@@ -200,6 +270,7 @@ bool NetworkManagerDialup::isConnected() {
             continue;
         }
         if (outcome.kind != Outcome::Ok) {
+            *known = outcome.kind == Outcome::Absent;
             return false;
         }
         if (!isDialupType(properties.value(QStringLiteral("Type")).toString())) {

@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QObject>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace horodial {
@@ -15,14 +17,25 @@ namespace horodial {
 // connections of those kinds, in its order. Every call is bounded in time and
 // never starts NetworkManager; a NetworkManager that is not on the bus reads as
 // no connection and a phonebook that could not be asked (not running).
-class NetworkManagerDialup final : public DialupService {
+//
+// isConnected is asked every second for months, so it answers from a state kept
+// up to date by NetworkManager's own signals: the manager's list of active
+// connections, the state of each active connection, and NetworkManager leaving or
+// joining the bus. A signal only marks the state as out of date; the next probe
+// then asks NetworkManager once. While nothing changes no call is made. Signals
+// are delivered by the event loop of the thread that made the object, so a
+// change is seen at the first probe after that loop has run. Without a working
+// subscription every probe asks.
+class NetworkManagerDialup final : public QObject, public DialupService {
+    Q_OBJECT
+
   public:
     // Time limit of one probe, and of each call of an enumeration.
     static constexpr int CallTimeoutMs = 250;
     // Time limit of a whole enumeration.
     static constexpr int EnumerationTimeoutMs = 2000;
 
-    explicit NetworkManagerDialup(QDBusConnection bus);
+    explicit NetworkManagerDialup(QDBusConnection bus, QObject* parent = nullptr);
 
     bool isConnected() override;
     Entries entries() override;
@@ -31,6 +44,16 @@ class NetworkManagerDialup final : public DialupService {
 
     // True for the connection types this service counts as dial-up.
     static bool isDialupType(const QString& type);
+
+    // Calls made to the bus so far (every try counts, answered or not).
+    quint64 callsMade() const { return m_calls; }
+    // True when the answers come from the signal-kept state.
+    bool watching() const { return m_watching; }
+
+  private Q_SLOTS:
+    void onPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                             const QStringList& invalidated);
+    void onActiveStateChanged();
 
   private:
     // What became of one call: its reply, or why there is none.
@@ -46,8 +69,17 @@ class NetworkManagerDialup final : public DialupService {
                                   QStringList* paths);
     Outcome activeConnectionProperties(const QString& path, const QDeadlineTimer& deadline,
                                        int callLimitMs, QVariantMap* properties);
+    // The probe itself: asks NetworkManager. Known is false when the answer is
+    // not to be kept (a timeout, an error).
+    bool askConnected(bool* known);
+    void subscribe();
+    void onOwnerChanged(const QString& newOwner);
 
     QDBusConnection m_bus;
+    quint64 m_calls = 0;
+    bool m_watching = false; // every subscription is in place
+    bool m_stale = true;     // the kept answer must be asked again
+    bool m_connected = false;
 };
 
 } // namespace horodial

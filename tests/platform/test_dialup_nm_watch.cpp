@@ -1,0 +1,206 @@
+// The NetworkManager back end keeps its answer from NetworkManager's signals:
+// probes make no call while nothing changes, and see every change once the
+// event loop has delivered its signal. Against python-dbusmock's NetworkManager
+// template on a private bus started for each test.
+#include "NetworkManagerMock.h"
+#include "platform/dialup/NetworkManagerDialup.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/prctl.h>
+
+using horodial::NetworkManagerDialup;
+using horodial::test::NetworkManagerMock;
+
+namespace {
+
+constexpr uint kActivating = NetworkManagerMock::Activating;
+constexpr uint kActivated = NetworkManagerMock::Activated;
+constexpr uint kDeactivating = 3;
+const QString kNm = QStringLiteral("org.freedesktop.NetworkManager");
+
+// Runs the event loop once: signals already received are delivered.
+void deliver() {
+    QCoreApplication::processEvents();
+}
+
+// Runs the event loop until the condition holds or five seconds pass.
+bool deliverUntil(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (condition()) {
+            return true;
+        }
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+// Probes the way the idle monitor does and answers whether any call was made.
+bool probesCall(NetworkManagerDialup& service, bool expected, int probes = 10) {
+    const quint64 before = service.callsMade();
+    for (int i = 0; i < probes; ++i) {
+        deliver();
+        EXPECT_EQ(service.isConnected(), expected) << "probe " << i;
+    }
+    return service.callsMade() != before;
+}
+
+// Takes every active connection off NetworkManager's list, as a hang-up does.
+void clearActiveConnections(NetworkManagerMock& mock) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kNm, QStringLiteral("/org/freedesktop"), QStringLiteral("org.freedesktop.DBus.Mock"),
+        QStringLiteral("SetProperty"));
+    message << QStringLiteral("/org/freedesktop/NetworkManager") << kNm
+            << QStringLiteral("ActiveConnections")
+            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>())));
+    const QDBusMessage reply = mock.bus().call(message, QDBus::Block, 5000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+}
+
+// A NetworkManager of its own on an existing private bus, to stop and start again.
+class NetworkManagerProcess {
+  public:
+    explicit NetworkManagerProcess(const NetworkManagerMock& bus) : m_bus(bus) {}
+    ~NetworkManagerProcess() { stop(); }
+
+    bool start() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                         QStringLiteral("--template"), QStringLiteral("networkmanager")});
+        if (!m_process.waitForStarted(15000)) {
+            return false;
+        }
+        const QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+            message << kNm;
+            const QDBusMessage reply = m_bus.bus().call(message, QDBus::Block, 1000);
+            if (reply.arguments().value(0).toBool()) {
+                return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    void stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+  private:
+    const NetworkManagerMock& m_bus;
+    QProcess m_process;
+};
+
+TEST(NmWatch, FollowsADialupConnectionWithoutAskingWhileNothingChanges) {
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    const QString profile = mock.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange"));
+    NetworkManagerDialup service(mock.bus());
+    ASSERT_TRUE(service.watching());
+
+    // The first probe asks; the idle ones after it do not.
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_GT(service.callsMade(), 0U);
+    EXPECT_FALSE(probesCall(service, false));
+
+    // Dialling: a new active connection, not yet up.
+    const QString active = mock.addActive(profile, kActivating);
+    deliver();
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, false));
+
+    // Up: seen at the first probe after the signal, then kept.
+    mock.setActiveState(active, kActivated);
+    deliver();
+    EXPECT_TRUE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, true));
+
+    // Hanging up: the state leaves "activated", then the connection leaves the list.
+    mock.setActiveState(active, kDeactivating);
+    deliver();
+    EXPECT_FALSE(service.isConnected());
+    mock.setActiveState(active, kActivated);
+    deliver();
+    EXPECT_TRUE(service.isConnected());
+    clearActiveConnections(mock);
+    deliver();
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, false));
+}
+
+TEST(NmWatch, ADialupConnectionAppearsAlreadyActivated) {
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    NetworkManagerDialup service(mock.bus());
+    EXPECT_FALSE(service.isConnected());
+    // An Ethernet connection coming up does not count.
+    mock.addActive(mock.addProfile(QStringLiteral("802-3-ethernet"), QStringLiteral("Filaire")),
+                   kActivated);
+    deliver();
+    EXPECT_FALSE(service.isConnected());
+    mock.addActive(mock.addProfile(QStringLiteral("pppoe"), QStringLiteral("Free")), kActivated);
+    deliver();
+    EXPECT_TRUE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, true));
+}
+
+TEST(NmWatch, NetworkManagerGoingAwayAndComingBack) {
+    NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
+    ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
+    NetworkManagerProcess nm(bus);
+    ASSERT_TRUE(nm.start());
+    bus.addActive(bus.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange")), kActivated);
+    NetworkManagerDialup service(bus.bus());
+    EXPECT_TRUE(service.isConnected());
+
+    // NetworkManager stops: not connected, known from the bus's own signal.
+    const quint64 before = service.callsMade();
+    nm.stop();
+    EXPECT_TRUE(deliverUntil([&] { return !service.isConnected(); }));
+    EXPECT_EQ(service.callsMade(), before);
+    EXPECT_FALSE(probesCall(service, false));
+
+    // It comes back with nothing active, then the modem connects again.
+    ASSERT_TRUE(nm.start());
+    EXPECT_TRUE(deliverUntil([&] {
+        service.isConnected();
+        return service.callsMade() != before;
+    }));
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, false));
+    bus.addActive(bus.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange")), kActivated);
+    deliver();
+    EXPECT_TRUE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, true));
+}
+
+TEST(NmWatch, WithoutABusNothingIsWatched) {
+    NetworkManagerDialup service(QDBusConnection(QStringLiteral("no-such-connection")));
+    EXPECT_FALSE(service.watching());
+    EXPECT_FALSE(service.isConnected());
+}
+
+} // namespace
