@@ -6,17 +6,11 @@
 #include "platform/dialup/NetworkManagerDialup.h"
 
 #include <QCoreApplication>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/prctl.h>
 
 using horodial::NetworkManagerDialup;
 using horodial::test::NetworkManagerMock;
@@ -26,7 +20,6 @@ namespace {
 constexpr uint kActivating = NetworkManagerMock::Activating;
 constexpr uint kActivated = NetworkManagerMock::Activated;
 constexpr uint kDeactivating = 3;
-const QString kNm = QStringLiteral("org.freedesktop.NetworkManager");
 
 // Runs the event loop once: signals already received are delivered.
 void deliver() {
@@ -55,64 +48,6 @@ bool probesCall(NetworkManagerDialup& service, bool expected, int probes = 10) {
     }
     return service.callsMade() != before;
 }
-
-// Takes every active connection off NetworkManager's list, as a hang-up does.
-void clearActiveConnections(NetworkManagerMock& mock) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        kNm, QStringLiteral("/org/freedesktop"), QStringLiteral("org.freedesktop.DBus.Mock"),
-        QStringLiteral("SetProperty"));
-    message << QStringLiteral("/org/freedesktop/NetworkManager") << kNm
-            << QStringLiteral("ActiveConnections")
-            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>())));
-    const QDBusMessage reply = mock.bus().call(message, QDBus::Block, 5000);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-}
-
-// A NetworkManager of its own on an existing private bus, to stop and start again.
-class NetworkManagerProcess {
-  public:
-    explicit NetworkManagerProcess(const NetworkManagerMock& bus) : m_bus(bus) {}
-    ~NetworkManagerProcess() { stop(); }
-
-    bool start() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                         QStringLiteral("--template"), QStringLiteral("networkmanager")});
-        if (!m_process.waitForStarted(15000)) {
-            return false;
-        }
-        const QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired()) {
-            QDBusMessage message = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-            message << kNm;
-            const QDBusMessage reply = m_bus.bus().call(message, QDBus::Block, 1000);
-            if (reply.arguments().value(0).toBool()) {
-                return true;
-            }
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    void stop() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-  private:
-    const NetworkManagerMock& m_bus;
-    QProcess m_process;
-};
 
 TEST(NmWatch, FollowsADialupConnectionWithoutAskingWhileNothingChanges) {
     NetworkManagerMock mock;
@@ -145,7 +80,7 @@ TEST(NmWatch, FollowsADialupConnectionWithoutAskingWhileNothingChanges) {
     mock.setActiveState(active, kActivated);
     deliver();
     EXPECT_TRUE(service.isConnected());
-    clearActiveConnections(mock);
+    mock.clearActiveConnections();
     deliver();
     EXPECT_FALSE(service.isConnected());
     EXPECT_FALSE(probesCall(service, false));
@@ -168,23 +103,21 @@ TEST(NmWatch, ADialupConnectionAppearsAlreadyActivated) {
 }
 
 TEST(NmWatch, NetworkManagerGoingAwayAndComingBack) {
-    NetworkManagerMock bus(NetworkManagerMock::With::Nothing);
+    NetworkManagerMock bus;
     ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());
-    NetworkManagerProcess nm(bus);
-    ASSERT_TRUE(nm.start());
     bus.addActive(bus.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange")), kActivated);
     NetworkManagerDialup service(bus.bus());
     EXPECT_TRUE(service.isConnected());
 
     // NetworkManager stops: not connected, known from the bus's own signal.
     const quint64 before = service.callsMade();
-    nm.stop();
+    bus.stopNetworkManager();
     EXPECT_TRUE(deliverUntil([&] { return !service.isConnected(); }));
     EXPECT_EQ(service.callsMade(), before);
     EXPECT_FALSE(probesCall(service, false));
 
     // It comes back with nothing active, then the modem connects again.
-    ASSERT_TRUE(nm.start());
+    ASSERT_TRUE(bus.startNetworkManager());
     EXPECT_TRUE(deliverUntil([&] {
         service.isConnected();
         return service.callsMade() != before;

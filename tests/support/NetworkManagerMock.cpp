@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -87,6 +88,12 @@ NetworkManagerMock::NetworkManagerMock(With with) {
         return;
     }
 
+    if (!startNetworkManager()) {
+        m_error = QStringLiteral("the NetworkManager mock did not come up");
+    }
+}
+
+bool NetworkManagerMock::startNetworkManager() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
@@ -98,8 +105,13 @@ NetworkManagerMock::NetworkManagerMock(With with) {
     dieWithParent(m_mock);
     m_mock.start(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
                            QStringLiteral("--template"), QStringLiteral("networkmanager")});
-    if (!m_mock.waitForStarted(kStartTimeoutMs) || !waitForName(kNmName)) {
-        m_error = QStringLiteral("the NetworkManager mock did not come up");
+    return m_mock.waitForStarted(kStartTimeoutMs) && waitForName(kNmName);
+}
+
+void NetworkManagerMock::stopNetworkManager() {
+    if (m_mock.state() != QProcess::NotRunning) {
+        m_mock.kill();
+        m_mock.waitForFinished(5000);
     }
 }
 
@@ -180,6 +192,14 @@ void NetworkManagerMock::setActiveState(const QString& activePath, uint state) {
          QStringLiteral("SetProperty"),
          {activePath, QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"),
           QStringLiteral("State"), QVariant::fromValue(QDBusVariant(state))});
+}
+
+void NetworkManagerMock::clearActiveConnections() {
+    call(QStringLiteral("/org/freedesktop"), QStringLiteral("org.freedesktop.DBus.Mock"),
+         QStringLiteral("SetProperty"),
+         {QStringLiteral("/org/freedesktop/NetworkManager"), kNmName,
+          QStringLiteral("ActiveConnections"),
+          QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>())))});
 }
 
 bool NetworkManagerMock::startSilentOwner() {

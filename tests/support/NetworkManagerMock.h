@@ -36,6 +36,12 @@ class NetworkManagerMock {
     // An active connection of a profile, appended to NetworkManager's list.
     QString addActive(const QString& profilePath, uint state);
     void setActiveState(const QString& activePath, uint state);
+    // Takes every active connection off NetworkManager's list, as a hang-up does.
+    void clearActiveConnections();
+    // NetworkManager leaves the bus (killed), then comes back with nothing
+    // active; the bus stays.
+    void stopNetworkManager();
+    bool startNetworkManager();
     // Starts a process that owns NetworkManager's name and never answers.
     bool startSilentOwner();
 

@@ -1,5 +1,5 @@
 // The last-connection strip and the notice as widgets.
-#include "TestEnvironment.h"
+#include "QtTestMain.h"
 #include "app/ConnectionStripFrame.h"
 #include "app/NoticeFrame.h"
 
@@ -13,8 +13,6 @@ class TestMonitorFrames : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { test::initEnvironment(); }
-
     void stripShowsTheFrontMostShownPicture() {
         ConnectionStripFrame strip;
         strip.show();
@@ -63,5 +61,5 @@ class TestMonitorFrames : public QObject {
     }
 };
 
-QTEST_MAIN(TestMonitorFrames)
+HORODIAL_QTEST_MAIN(TestMonitorFrames)
 #include "test_monitor_frames.moc"
