@@ -1,5 +1,8 @@
 // One connection probe of each dial-up back end: NetworkManager (python-dbusmock
 // on a private bus), pppd over a fixture tree, and the simulated modem file.
+// NetworkManager's probe answers from the state its signals keep, so while nothing
+// changes it costs no call; BM_NetworkManagerAsked measures the call it makes
+// after a change.
 #include "NetworkManagerMock.h"
 #include "platform/dialup/NetworkManagerDialup.h"
 #include "platform/dialup/PppDialup.h"
@@ -46,6 +49,31 @@ void probeNetworkManager(benchmark::State& state, bool ethernetFirst) {
         benchmark::DoNotOptimize(service.isConnected());
     }
 }
+
+// The probe after each change: the state is marked out of date by a signal, and
+// the probe asks NetworkManager.
+void BM_NetworkManagerAsked(benchmark::State& state) {
+    NetworkManagerMock mock;
+    if (!mock.startError().isEmpty()) {
+        state.SkipWithError(qPrintable(mock.startError()));
+        return;
+    }
+    const QString active =
+        mock.addActive(mock.addProfile(QStringLiteral("gsm"), QStringLiteral("Orange")),
+                       NetworkManagerMock::Activated);
+    NetworkManagerDialup service(mock.bus());
+    uint next = NetworkManagerMock::Activating;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mock.setActiveState(active, next);
+        next = next == NetworkManagerMock::Activated ? NetworkManagerMock::Activating
+                                                     : NetworkManagerMock::Activated;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(service.isConnected());
+    }
+}
+BENCHMARK(BM_NetworkManagerAsked)->Unit(benchmark::kMicrosecond);
 
 void BM_NetworkManagerProbe(benchmark::State& state) {
     probeNetworkManager(state, false);
