@@ -18,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -139,9 +140,17 @@ void App::closeMainWindow() {
     main->deleteLater();
 }
 
+void App::setVerbose(bool verbose) {
+    m_verbose = verbose;
+    if (verbose) {
+        QLoggingCategory::setFilterRules(QStringLiteral("horodial.*.info=true"));
+    }
+}
+
 void App::openPlanWindow(bool fromStartup) {
     if (m_main) {
         m_resol = m_main->resol();
+        m_awaitedConnection = m_awaitedConnection || m_main->state().nonenreg == 1;
     }
     auto* plan = new Form2(m_services, m_apppath, m_resol, fromStartup);
     m_plan = plan;
@@ -160,7 +169,12 @@ void App::openPlanWindow(bool fromStartup) {
 void App::openMainWindow() {
     QPointer<Form2> old = m_plan;
     m_plan = nullptr;
-    newMainWindow()->load(Form1::Start::BackFromPlans);
+    Form1* main = newMainWindow();
+    main->load(Form1::Start::BackFromPlans);
+    if (m_awaitedConnection && m_main == main) {
+        m_awaitedConnection = false;
+        main->resumeAwaitedConnection();
+    }
     if (old) {
         old->unload();
         old->deleteLater();

@@ -43,7 +43,8 @@ class App : public QObject {
     Form2* planWindow() const;
     // The window first shown, for the start-up time printed with --verbose.
     bool firstWindowShown() const { return m_firstShown; }
-    void setVerbose(bool verbose) { m_verbose = verbose; }
+    // With verbose, the start-up and what the monitor sees go to the error output.
+    void setVerbose(bool verbose);
 
     static QString secondCopyMessage();
     static QString dataFolderMessage(const QString& folder, const QString& reason);
@@ -68,6 +69,8 @@ class App : public QObject {
     int m_resol = 1024; // screen class found by the main window's last load step
     bool m_firstShown = false;
     bool m_verbose = false;
+    // A finished connection waited to be recorded when the plan window opened.
+    bool m_awaitedConnection = false;
     bool m_quitting = false;
 };
 

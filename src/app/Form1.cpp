@@ -1,5 +1,8 @@
 #include "app/Form1.h"
 
+#include "app/ConnectionStripFrame.h"
+#include "app/MainWindowMonitor.h"
+#include "app/NoticeFrame.h"
 #include "app/TrayIntegration.h"
 #include "history/DateRangeFrame.h"
 #include "history/HistoryBuilder.h"
@@ -15,7 +18,6 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/DialupService.h"
-#include "platform/Fonts.h"
 #include "platform/ScreenInfo.h"
 #include "platform/Services.h"
 #include "platform/WindowFront.h"
@@ -29,9 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -42,16 +42,6 @@
 #include <QTimer>
 
 namespace horodial {
-
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-} // namespace
 
 Form1::Form1(Services& services, const QString& apppath, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_apppath(apppath), m_twips(services.screen),
@@ -77,31 +67,6 @@ void Form1::buildPanels() {
 
     m_planLines = new PlanLinesFrame(m_twips, canvas);
 
-    // Last-connection strip.
-    Frame6 = new QFrame(canvas);
-    Frame6->setObjectName(QStringLiteral("Frame6"));
-    Frame6->setFrameShape(QFrame::StyledPanel);
-    m_twips.place(Frame6, 400, 20, 7000, 330);
-    Label13 = makeLabel(Frame6, "Label13", QStringLiteral("Depuis :"));
-    Label23 = makeLabel(Frame6, "Label23");
-    auto* de = makeLabel(Frame6, "LabelDe", QStringLiteral("de :"));
-    Label21 = makeLabel(Frame6, "Label21");
-    auto* a = makeLabel(Frame6, "LabelA", QStringLiteral("à :"));
-    Label22 = makeLabel(Frame6, "Label22");
-    int left = 60;
-    for (auto [w, width] : {std::pair<QLabel*, int>{Label13, 900},
-                            {Label23, 1500},
-                            {de, 450},
-                            {Label21, 1100},
-                            {a, 350},
-                            {Label22, 1300}}) {
-        w->setGeometry(m_twips.px(left), m_twips.px(40), m_twips.px(width), m_twips.px(250));
-        left += width;
-    }
-    for (QLabel* w : {Label23, Label21, Label22}) {
-        w->setFont(fixedPitchFont(8.25));
-    }
-
     m_history = new HistoryFrame(m_state, m_twips, canvas);
 
     Frame3 = new DateRangeFrame(m_services.dialogs, m_services.clock.today().year(), canvas);
@@ -119,6 +84,11 @@ void Form1::buildPanels() {
     Frame7 =
         new EntryFrame(m_services.dialogs, m_services.clock, m_state, m_twips, m_apppath, canvas);
     Frame7->setVisible(false);
+
+    // The last-connection strip, the notice and the one-second tick.
+    m_monitor = new MainWindowMonitor(*this, m_services, m_apppath, canvas);
+    Frame6 = &m_monitor->strip();
+    m_twips.place(Frame6, 400, 20, 7000, 330);
 
     Text7 = new QLineEdit(canvas);
     Text7->setObjectName(QStringLiteral("Text7"));
@@ -195,6 +165,11 @@ void Form1::connectPanels() {
     connect(m_tray, &TrayIntegration::reduceRequested, this, &Form1::mnured_Click);
     connect(m_tray, &TrayIntegration::quitRequested, this, &Form1::mnuquit_Click);
     connect(Timer1, &QTimer::timeout, this, &Form1::tick);
+    connect(Frame7, &EntryFrame::connectionRecorded, this,
+            [this](const QString& duration, const QString& plan) {
+                m_monitor->notice().setDuration(duration);
+                m_monitor->notice().setPlan(plan);
+            });
     connect(m_history, &HistoryFrame::lineReleased, Frame7, &EntryFrame::historyLineReleased);
     connect(Frame7, &EntryFrame::opened, this, &Form1::entryOpened);
     connect(Frame7, &EntryFrame::closed, this, &Form1::entryClosed);
@@ -252,11 +227,12 @@ void Form1::load(Start start) {
     loadPlans();
 
     const bool trayArea = m_tray->available();
+    bool recovery = false;
     {
         // Dates and lists.
         BusyPointer busy;
-        Label21->clear();
-        Label22->clear();
+        Frame6->setStart(QString());
+        Frame6->setEnd(QString());
         applyTodayLabels();
         Frame7->setToday(m_services.clock.today());
         m_history->selectCurrentPeriodAllPlans();
@@ -266,7 +242,9 @@ void Form1::load(Start start) {
             setWindowState(windowState() | Qt::WindowMinimized);
         }
 
-        Label13->setText(QStringLiteral("Dernière : "));
+        // The last connection, and whether one was cut off after a minute debit.
+        recovery = m_monitor->showLastConnection();
+        Frame6->setHeading(QStringLiteral("Dernière : "));
         chartar();
         m_twips.setTop(Frame8, 0);
     }
@@ -278,6 +256,30 @@ void Form1::load(Start start) {
         hide();
     }
     m_planLines->clearResetDayBackgrounds();
+
+    // A connection cut off after a minute debit: the recovery question.
+    if (recovery) {
+        m_monitor->askRecovery();
+    }
+    // The tray tip names the active connection.
+    m_tray->setTip(QStringLiteral("Horodial : ") + activeConnectionName().trimmed());
+    // The first tick at once, then one each second while the window is loaded.
+    tick();
+    Timer1->start();
+}
+
+QString Form1::activeConnectionName() {
+    if (!m_state.activeConnectionName.isEmpty()) {
+        return m_state.activeConnectionName;
+    }
+    // Before any listing of the active connections: the one the dial-up service
+    // reports, or nothing.
+    const DialupService::Active active = m_services.dialup.activeConnection();
+    return active.error == 0 && active.any ? active.name : QString();
+}
+
+void Form1::resumeAwaitedConnection() {
+    m_monitor->resumeAwaitedConnection();
 }
 
 bool Form1::loadPlans() {
@@ -318,7 +320,9 @@ void Form1::applyTodayLabels() {
     m_label8 = QString::number(today.year());
 }
 
-void Form1::tick() {}
+void Form1::tick() {
+    m_monitor->monitorTick().tick();
+}
 
 // ---- History ----
 
@@ -474,6 +478,7 @@ void Form1::defidate() {
     const QDate today = m_services.clock.today();
     m_planLines->defidate(today, m_resol);
     m_label32 = shortDateText(today);
+    m_dayShown = today;
 }
 
 // ---- Layouts ----
@@ -624,6 +629,8 @@ void Form1::endProgram() {
 
 bool Form1::closeForPlanWindow() {
     m_versfai = true;
+    // The monitor does not run while the plans are edited.
+    Timer1->stop();
     return close();
 }
 

@@ -17,7 +17,9 @@ class QTimer;
 
 namespace horodial {
 
+class ConnectionStripFrame;
 class DateRangeFrame;
+class MainWindowMonitor;
 class HistoryFrame;
 class PlanLinesFrame;
 class TariffBarFrame;
@@ -63,8 +65,15 @@ class Form1 : public QMainWindow {
     void mnured_Click();    // tray menu "Réduire"
     void mnuquit_Click();   // tray menu "Quitter Horodial"
 
+    // The monitor's tick: run by Timer1 once a second while the window is loaded,
+    // and once directly at the end of the load step.
+    void tick();
+
     // Closes the window to make room for the plan window: no question is asked.
     bool closeForPlanWindow();
+    // A finished connection waited to be recorded when the plan window opened:
+    // the entry panel holds its duration again.
+    void resumeAwaitedConnection();
     // The desktop session is ending: the closing confirmation is not asked.
     void sessionEnding() { m_sessionEnding = true; }
 
@@ -94,6 +103,8 @@ class Form1 : public QMainWindow {
     void changeEvent(QEvent* event) override;
 
   private:
+    friend class MainWindowMonitor; // the monitor's side of the window
+
     void buildPanels();
     void buildMenus();
     void connectPanels();
@@ -118,10 +129,10 @@ class Form1 : public QMainWindow {
     // user's filters (and date range) set back, and the changed line selected again.
     void rebuildKeepingView(EntryFrame::LogChange change);
     bool connectionUp();
+    // The active connection's name for the tray tip.
+    QString activeConnectionName();
     // Removes the tray icon and asks the program to end.
     void endProgram();
-    // The timer's tick: once a second while the window is loaded.
-    void tick();
 
     Services& m_services;
     const QString m_apppath;
@@ -154,11 +165,8 @@ class Form1 : public QMainWindow {
     TrayIntegration* m_tray = nullptr;
 
     // Last-connection strip.
-    QFrame* Frame6 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label23 = nullptr;
-    QLabel* Label21 = nullptr;
-    QLabel* Label22 = nullptr;
+    ConnectionStripFrame* Frame6 = nullptr;
+    MainWindowMonitor* m_monitor = nullptr;
 
     QLineEdit* Text7 = nullptr; // focus holder outside the visible area
     QTimer* Timer1 = nullptr;   // the one-second tick
@@ -166,6 +174,7 @@ class Form1 : public QMainWindow {
     // Hidden state.
     QStringList m_list1;                   // minutes left per bar, "minutes#name"
     QString m_label32;                     // today's date text at the last defidate
+    QDate m_dayShown;                      // the day of that text
     QString m_label67, m_label6, m_label8; // today's day, month, year
     int m_resol = 1024;
     Qt::WindowStates m_etatfen = Qt::WindowMaximized;

@@ -1,6 +1,7 @@
 #include "app/MonitorTick.h"
 
 #include "app/LastConnection.h"
+#include "app/MonitorLog.h"
 #include "app/MonitorWindow.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -14,6 +15,8 @@
 #include <new>
 
 namespace horodial {
+
+Q_LOGGING_CATEGORY(lcMonitor, "horodial.monitor", QtWarningMsg)
 
 namespace {
 
@@ -83,7 +86,6 @@ void MonitorTick::tick() {
         if (m_window.dayShown() != m_clock.today()) {
             m_window.defidate();
         }
-        m_window.keepDayBarGrey();
         // The notice of an automatic recording stays five ticks.
         if (m_state.autoenreg == 1) {
             ++m_cptnotif;
@@ -138,6 +140,7 @@ void MonitorTick::connectedTick() {
         m_hfin = QTime();
         m_state.enconex = 1;
         m_window.showStart(timeText(m_hdebut));
+        qCInfo(lcMonitor, "connexion établie à %s", qUtf8Printable(timeText(m_hdebut)));
         fail(StateFile(m_apppath).write({
             {StateFile::Start, StoredValue::timeOfDay(m_hdebut)},
             {StateFile::End, StoredValue::integer(0)},
@@ -201,6 +204,7 @@ void MonitorTick::fallingEdge() {
     m_hfin = wholeSeconds(m_clock.timeOfDay());
     m_state.enconex = 0;
     m_assocvue = 0;
+    qCInfo(lcMonitor, "connexion terminée à %s", qUtf8Printable(timeText(m_hfin)));
 
     // A record being entered or changed is left; "Fermer" asks about an earlier
     // connection that still waits.

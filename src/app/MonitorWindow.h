@@ -19,8 +19,6 @@ class MonitorWindow {
     // The day the days-left line was last computed for (the date text of Label32).
     virtual QDate dayShown() const = 0;
     virtual void defidate() = 0;
-    // The day bar keeps its grey on the window's face colour.
-    virtual void keepDayBarGrey() = 0;
     virtual void hideNotice() = 0; // Frame12
     // Lets pending events run: other handlers, and ticks, may run inside.
     virtual void letEventsRun() = 0;

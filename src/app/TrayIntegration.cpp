@@ -34,6 +34,11 @@ void TrayIntegration::remove() {
     m_tray.remove();
 }
 
+void TrayIntegration::setTip(const QString& tip) {
+    m_tray.remove();
+    m_tray.add(tip);
+}
+
 bool TrayIntegration::available() const {
     return m_tray.available();
 }

@@ -23,6 +23,8 @@ class TrayIntegration : public QObject {
     void install();
     // Removes the icon.
     void remove();
+    // Gives the icon a new tip: it is removed and added again.
+    void setTip(const QString& tip);
     // False when the desktop has no notification area.
     bool available() const;
 

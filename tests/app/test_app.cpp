@@ -170,7 +170,10 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     flushDeletes();
     QVERIFY(oldPlan.isNull());
     QVERIFY(s.tray.shown);
-    QCOMPARE(s.tray.removes, 0);
+    // The end of the load step gives the icon the tip that names the active
+    // connection (none here): it is removed and added again.
+    QCOMPARE(s.tray.removes, 1);
+    QCOMPARE(s.tray.tip(), QStringLiteral("Horodial : "));
 
     // From the menu: "Fermer" enabled at once, the main window closed without questions.
     s.dialogs.clear();

@@ -53,7 +53,6 @@ class FakeMonitorWindow final : public MonitorWindow {
         day = m_clock.today();
         calls << QStringLiteral("defidate");
     }
-    void keepDayBarGrey() override {}
     void hideNotice() override {
         notice = false;
         calls << QStringLiteral("hideNotice");
