@@ -1,0 +1,157 @@
+// The monitor of the real program, end to end: a simulated modem file switched to
+// connected and back, temp.don's bytes after each edge, the entry panel's
+// duration, then a start after the program was killed during a connection. The
+// program tells what it sees on its error output (--verbose).
+#include "QtTestMain.h"
+#include "TestEnvironment.h"
+#include "TestRecords.h"
+#include "store/PlanFiles.h"
+#include "store/StateFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QtEndian>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace horodial;
+using namespace horodial::test;
+
+namespace {
+
+struct Program {
+    QProcess process;
+    QByteArray err;
+
+    Program(const QString& folder, const QString& simFile) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(HORODIAL_BINARY),
+                      {QStringLiteral("--data-dir"), folder, QStringLiteral("--dialup"),
+                       QStringLiteral("sim:") + simFile, QStringLiteral("--verbose")});
+    }
+    ~Program() { kill(); }
+    void kill() {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+            process.waitForFinished();
+        }
+    }
+    // Waits until a line of the error output matches; returns its first capture.
+    QString waitFor(const QString& pattern) {
+        const QRegularExpression re(pattern);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000) {
+            const auto match = re.match(QString::fromUtf8(err));
+            if (match.hasMatch()) {
+                return match.captured(1);
+            }
+            if (process.state() == QProcess::NotRunning) {
+                err += process.readAllStandardError();
+                break;
+            }
+            process.waitForReadyRead(200);
+            err += process.readAllStandardError();
+        }
+        const auto match = re.match(QString::fromUtf8(err));
+        return match.hasMatch() ? match.captured(1) : QStringLiteral("(not said)");
+    }
+};
+
+void writeModem(const QString& path, const QByteArray& text) {
+    QSaveFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    QVERIFY(f.commit());
+}
+
+// A time of day as temp.don stores it, computed here from the text.
+QByteArray storedTime(const QString& hhmmss) {
+    const QTime t = QTime::fromString(hhmmss, QStringLiteral("HH:mm:ss"));
+    const double days = t.msecsSinceStartOfDay() / 1000 / 86400.0;
+    QByteArray bytes = hex("0700");
+    bytes.resize(10);
+    qToLittleEndian(days, bytes.data() + 2);
+    return bytes;
+}
+
+QByteArray storedText(const QString& text) {
+    QByteArray bytes = hex("0800");
+    bytes.resize(4);
+    qToLittleEndian(static_cast<qint16>(text.size()), bytes.data() + 2);
+    return bytes + text.toLatin1();
+}
+
+} // namespace
+
+class TestMonitorE2e : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void connectionThenKilledDuringTheNext();
+};
+
+void TestMonitorE2e::connectionThenKilledDuringTheNext() {
+    TempDataDir dir;
+    QVERIFY(PlanFiles(dir.path()).create(planInput(QStringLiteral("Wanadoo"))).ok());
+    const QString modem = dir.file(QStringLiteral("modem.txt"));
+    writeModem(modem, "entry Orange\n");
+    const QString temp = dir.file(StateFile::fileName());
+
+    QString start;
+    QString end;
+    {
+        Program first(dir.path(), modem);
+        QCOMPARE(first.waitFor(QStringLiteral("dernière connexion : de  à ([^,\\s]+)")),
+                 QStringLiteral("Problème"));
+
+        writeModem(modem, "entry Orange\nactive Orange connected\n");
+        start = first.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
+        QVERIFY2(!start.startsWith(QLatin1Char('(')), first.err.constData());
+        QByteArray bytes = dir.read(StateFile::fileName());
+        QCOMPARE(bytes.mid(4, 10), storedTime(start));
+        QCOMPARE(bytes.mid(24, 4), hex("0200 0000"));
+        QCOMPARE(bytes.mid(44, 4), hex("0200 0000"));
+
+        QTest::qWait(2500);
+        writeModem(modem, "entry Orange\n");
+        end = first.waitFor(QStringLiteral("connexion terminée à (\\d\\d:\\d\\d:\\d\\d)"));
+        const QString fields =
+            first.waitFor(QStringLiteral("panneau de saisie : (\\d\\d h \\d\\d mn \\d\\d sec)"));
+        const int seconds = QTime::fromString(start, QStringLiteral("HH:mm:ss"))
+                                .secsTo(QTime::fromString(end, QStringLiteral("HH:mm:ss")));
+        QVERIFY2(seconds >= 2 && seconds < 30, qPrintable(start + QLatin1Char(' ') + end));
+        const QTime duration = QTime(0, 0).addSecs(seconds);
+        QCOMPARE(fields, duration.toString(QStringLiteral("HH 'h' mm 'mn' ss 'sec'")));
+        bytes = dir.read(StateFile::fileName());
+        QCOMPARE(bytes.mid(4, 10), storedTime(start));
+        QCOMPARE(bytes.mid(24, 10), storedTime(end));
+        QCOMPARE(bytes.mid(44, 12), storedText(duration.toString(QStringLiteral("HH:mm:ss"))));
+        // The recording then asks for a plan (no association): the program waits.
+    }
+
+    {
+        Program second(dir.path(), modem);
+        QCOMPARE(second.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")), end);
+        writeModem(modem, "entry Orange\nactive Orange connected\n");
+        const QString again =
+            second.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
+        QCOMPARE(dir.read(StateFile::fileName()).mid(4, 10), storedTime(again));
+        second.kill(); // SIGKILL during the connection
+    }
+
+    writeModem(modem, "entry Orange\n");
+    Program third(dir.path(), modem);
+    QCOMPARE(third.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")),
+             QStringLiteral("Problème"));
+}
+
+HORODIAL_QTEST_MAIN(TestMonitorE2e)
+#include "test_monitor_e2e.moc"
