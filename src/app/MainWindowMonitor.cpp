@@ -258,8 +258,8 @@ bool MainWindowMonitor::entryPanelShown() const {
 
 void MainWindowMonitor::leaveEntry() {
     EntryFrame& entry = m_window.entry();
-    // "Enreg. Modif." hidden first: "Fermer" then asks nothing about the change.
-    entry.Command2->hide();
+    // The change in progress is given up first: "Fermer" then asks nothing about it.
+    entry.dropModification();
     entry.Command10_Click();
     entry.Command1->show();
     entry.Command14->hide();
