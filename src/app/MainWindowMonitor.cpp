@@ -9,6 +9,7 @@
 #include "history/PlanLinesFrame.h"
 #include "history/TipsFrame.h"
 #include "log/EntryFrame.h"
+#include "log/TariffBarFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "platform/WindowFront.h"
@@ -150,8 +151,7 @@ void MainWindowMonitor::verifassoc() {
 }
 
 bool MainWindowMonitor::tariffBarShown() const {
-    // The tariff bar is not part of the window yet.
-    return false;
+    return !m_window.tariffBar().isHidden();
 }
 
 void MainWindowMonitor::showPictures(const StripPictures& pictures) {
@@ -291,6 +291,7 @@ void MainWindowMonitor::selectPlanItem(int index) {
 
 void MainWindowMonitor::hideFiltersAndTariffBar() {
     m_window.history().showFilters(false);
+    m_window.tariffBar().hideBar();
 }
 
 void MainWindowMonitor::applyCalcultps(const CalcultpsResult& result) {
