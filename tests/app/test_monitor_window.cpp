@@ -14,6 +14,7 @@
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
 #include "log/EntryFrame.h"
+#include "log/TariffBarFrame.h"
 #include "plans/Form2.h"
 #include "platform/Twips.h"
 #include "store/LogFile.h"
@@ -115,6 +116,7 @@ class TestMonitorWindow : public QObject {
     void debitWithoutMinutesLeftLeavesTheLine();
     void endRecordedAutomaticallyThenNoticeForFiveTicks();
     void endWithoutAssociationWaitsInThePanel();
+    void endHidesTheTariffBar();
     void endWhileEditingDropsTheEdit();
     void endWhileAnEarlierConnectionWaits();
     void startupAfterACrashAsksToRecover_data();
@@ -276,6 +278,18 @@ void TestMonitorWindow::endWithoutAssociationWaitsInThePanel() {
     QCOMPARE(h.form->state().nonenreg, 1);
     QVERIFY(!h.planMenu()->isEnabled());
     QCOMPARE(LogFile(h.dir.path()).readCount().value(), 0);
+}
+
+void TestMonitorWindow::endHidesTheTariffBar() {
+    Harness h;
+    h.addPlan(QStringLiteral("Wanadoo"));
+    h.load();
+    h.form->barhor_Click();
+    QVERIFY(!h.form->tariffBar().isHidden());
+    h.tickAt(at("10:00:00"), true);
+    h.tickAt(at("10:00:30"), false);
+    QVERIFY(h.form->tariffBar().isHidden());
+    QVERIFY(!h.entry().isHidden());
 }
 
 void TestMonitorWindow::endWhileEditingDropsTheEdit() {
