@@ -54,10 +54,14 @@ void BM_RecordOnFullLog(benchmark::State& state) {
     EntryFrame& entry = form.entry();
     for (auto _ : state) {
         state.PauseTiming();
-        if (writeInt16At(log, LogFile::kCountPos, LogFile::kMaxRecords - 1).failed()) {
+        // One record short of full again: the last slot is appended anew.
+        RecordFile file;
+        if (file.open(log, RecordFile::Mode::ReadWrite).failed() ||
+            file.writeInt16(LogFile::kCountPos, LogFile::kMaxRecords - 1).failed()) {
             state.SkipWithError("the log cannot be written");
             break;
         }
+        file.close();
         form.saisie_Click();
         entry.setDuration(QStringLiteral("0"), QStringLiteral("12"), QStringLiteral("40"));
         QCoreApplication::processEvents();
