@@ -281,6 +281,10 @@ void MainWindowMonitor::showEntryPanel() {
     m_window.entry().showInFront();
 }
 
+void MainWindowMonitor::setEntryDate(const QDate& day) {
+    m_window.entry().setToday(day);
+}
+
 int MainWindowMonitor::defaultPlanPosition() const {
     return m_window.entry().label76();
 }

@@ -65,6 +65,7 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     void openPlanWindow() override;
     void hideFilterHeadings() override;
     void showEntryPanel() override;
+    void setEntryDate(const QDate& day) override;
     int defaultPlanPosition() const override;
     void selectPlanItem(int index) override;
     void hideFiltersAndTariffBar() override;

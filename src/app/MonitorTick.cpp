@@ -136,7 +136,9 @@ void MonitorTick::connectedTick() {
     if (m_state.enconex != 1) {
         m_pictures.show(P::Image2);
         m_window.setConnectedMarker(true);
-        m_hdebut = wholeSeconds(m_clock.timeOfDay());
+        const QDateTime now = m_clock.now();
+        m_hdebut = wholeSeconds(now.time());
+        m_startDay = now.date();
         m_hfin = QTime();
         m_state.enconex = 1;
         m_window.showStart(timeText(m_hdebut));
@@ -233,6 +235,9 @@ void MonitorTick::fallingEdge() {
 
     m_window.letEventsRun();
     m_window.showEntryPanel();
+    // The connection is recorded on the day it started, whatever date the panel
+    // held (today's at start-up, or that of a record opened for change).
+    m_window.setEntryDate(m_startDay);
 
     // The default plan, when there is one, is chosen first.
     const auto faidef = PlanFiles(m_apppath).readDefault();

@@ -3,6 +3,7 @@
 #include "app/StripPictures.h"
 #include "store/StoreError.h"
 
+#include <QDate>
 #include <QString>
 #include <QTime>
 
@@ -62,6 +63,7 @@ class MonitorTick {
     QString m_apppath;
 
     QTime m_hdebut;
+    QDate m_startDay; // the day the timed connection was seen coming up
     QTime m_hfin;
     int m_assocvue = 0;
     int m_clign = 0;

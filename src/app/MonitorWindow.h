@@ -55,6 +55,8 @@ class MonitorWindow {
     virtual void openPlanWindow() = 0;   // as the menu "F.A.I. (Forfait)" does
     virtual void hideFilterHeadings() = 0;
     virtual void showEntryPanel() = 0; // Frame7, in front
+    // The entry panel's date fields and day name: the day the connection started.
+    virtual void setEntryDate(const QDate& day) = 0;
     // Position of the default plan among the listed plans, 0 when none (Label76).
     virtual int defaultPlanPosition() const = 0;
     // Selects an item of the panel's plan list, with the effects of a click.

@@ -184,6 +184,8 @@ TEST(MonitorTick, AcrossMidnight) {
 
     m.tickAt(at("00:01:10"), false);
     EXPECT_EQ(m.window.text1, fields("00", "02", "40"));
+    // Recorded on the day it started.
+    EXPECT_EQ(m.window.entryDate, kDay);
     EXPECT_EQ(m.window.label21, QStringLiteral("23:58:30"));
     EXPECT_EQ(m.window.label22, QStringLiteral("00:01:10"));
     // The end, and the duration counted through midnight.
@@ -266,9 +268,9 @@ TEST(MonitorTick, FallingEdgeStepsInOrder) {
     m.tickAt(at("10:00:07"), false);
     EXPECT_EQ(m.window.take(),
               strings({"marker 0", "hideFilterHeadings", "letEventsRun", "showEntryPanel",
-                       "selectPlanItem 1", "hideFiltersAndTariffBar", "calcultps", "bringWindowUp",
-                       "showTips", "showRecordButton", "choosePlan 2", "pressRecord", "showNotice",
-                       "raiseStrip"}));
+                       "setEntryDate 2002-03-05", "selectPlanItem 1", "hideFiltersAndTariffBar",
+                       "calcultps", "bringWindowUp", "showTips", "showRecordButton", "choosePlan 2",
+                       "pressRecord", "showNotice", "raiseStrip"}));
     EXPECT_EQ(m.window.caption, product::idleCaption());
     EXPECT_EQ(m.window.label22, QStringLiteral("10:00:07"));
     EXPECT_EQ(m.tick.hfin(), at("10:00:07"));

@@ -117,6 +117,7 @@ class TestMonitorWindow : public QObject {
     void endRecordedAutomaticallyThenNoticeForFiveTicks();
     void endWithoutAssociationWaitsInThePanel();
     void endHidesTheTariffBar();
+    void endRecordedOnTheDayItStarted();
     void endWhileEditingDropsTheEdit();
     void endWhileAnEarlierConnectionWaits();
     void startupAfterACrashAsksToRecover_data();
@@ -290,6 +291,28 @@ void TestMonitorWindow::endHidesTheTariffBar() {
     h.tickAt(at("10:00:30"), false);
     QVERIFY(h.form->tariffBar().isHidden());
     QVERIFY(!h.entry().isHidden());
+}
+
+void TestMonitorWindow::endRecordedOnTheDayItStarted() {
+    Harness h;
+    const int plan = h.addPlan(QStringLiteral("Wanadoo"));
+    h.addConnection(0, 10, 0, plan);
+    h.load();
+    // A record of the 10th opened, then given up: the panel held its date.
+    h.entry().loadRecord(1, 0);
+    h.entry().Command10_Click();
+    h.associate(plan, 1);
+    h.clock.set(QDate(2002, 3, 12), at("23:59:50"));
+    h.dialup.connected = true;
+    h.form->tick();
+    h.clock.set(QDate(2002, 3, 13), at("00:00:10"));
+    h.dialup.connected = false;
+    h.form->tick();
+    const auto log = LogFile(h.dir.path()).readAll().value();
+    QCOMPARE(log.count, 2);
+    QCOMPARE(int(log.records[1].jour), 12);
+    QCOMPARE(int(log.records[1].mois), 3);
+    QCOMPARE(int(log.records[1].annee), 2002);
 }
 
 void TestMonitorWindow::endWhileEditingDropsTheEdit() {

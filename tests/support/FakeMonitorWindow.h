@@ -33,6 +33,7 @@ class FakeMonitorWindow final : public MonitorWindow {
     bool planMenuEnabled = true;
     bool entryPanel = false;
     std::array<QString, 3> text1;
+    QDate entryDate;
     int selectedItem = -1;
     int chosenPlan = -1;
     QStringList debits; // "minutes hours"
@@ -104,6 +105,10 @@ class FakeMonitorWindow final : public MonitorWindow {
     void showEntryPanel() override {
         entryPanel = true;
         calls << QStringLiteral("showEntryPanel");
+    }
+    void setEntryDate(const QDate& d) override {
+        entryDate = d;
+        calls << QStringLiteral("setEntryDate ") + d.toString(Qt::ISODate);
     }
     int defaultPlanPosition() const override { return defaultPosition; }
     void selectPlanItem(int index) override {
