@@ -202,7 +202,8 @@ void App::quit() {
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("horodial"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Horodial"));
+    // No display name: the toolkit would append it to every window and box title,
+    // and each title is the window's own.
     QApplication::setDesktopFileName(QStringLiteral("horodial"));
     const QIcon icon(QStringLiteral(":/horodial.png"));
     QApplication::setWindowIcon(icon);

@@ -239,7 +239,10 @@ void Form1::load(Start start) {
 
         QCoreApplication::processEvents();
         if (start == Start::Fresh && trayArea) {
-            setWindowState(windowState() | Qt::WindowMinimized);
+            // Into the notification area. The window is hidden, not minimised: a
+            // window never shown that is given the minimised state is mapped
+            // iconic by the window manager when it is first shown.
+            m_tray->hideToTray();
         }
 
         // The last connection, and whether one was cut off after a minute debit.
@@ -647,10 +650,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     // When the desktop session ends, the program closes without the confirmation.
     if (!m_sessionEnding && !qApp->isSavingSession() && !m_closing.confirmClosing()) {
         event->ignore();
-        // Back to the tray; the window is hidden here since a state change
-        // seen while closing may not hide it.
-        setWindowState(windowState() | Qt::WindowMinimized);
+        // Back to the tray; the window is hidden here since a state change seen
+        // while closing may not hide it. Without a notification area the window
+        // stays as it is: minimised, it could be lost on a desktop without a task bar.
         if (m_tray->available()) {
+            setWindowState(windowState() | Qt::WindowMinimized);
             m_tray->hideToTray();
         }
         return;

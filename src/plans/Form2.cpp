@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/WindowFront.h"
 #include "shared/FailureText.h"
 #include "shared/Product.h"
 
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace horodial {
@@ -62,7 +64,10 @@ QString Form2::caption() {
 
 Form2::Form2(Services& services, const QString& apppath, int resol, bool fromStartup,
              QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // A dialog with a title bar alone: most window managers then offer no
+    // minimise or maximise; where one still minimises it, it comes back at once
+    // (changeEvent), so that it cannot be lost on a desktop without a task bar.
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_dialogs(services.dialogs), m_twips(services.screen), m_files(apppath), m_resol(resol) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(caption());
@@ -268,8 +273,14 @@ void Form2::Form_Activate() {
 
 void Form2::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        Form_Activate();
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Once the window manager is done minimising, the window comes back in front.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            premplan(*this);
+            normplan(*this);
+        });
     }
 }
 

@@ -508,6 +508,11 @@ class TestForm1 : public QObject {
         h.addPlan(QStringLiteral("A"));
         Form1& f = h.load();
         QVERIFY(f.isVisible());
+        // "Non" to the closing confirmation leaves the window as it is.
+        h.dialogs.queue(Dialogs::Answer::No);
+        QVERIFY(!f.close());
+        QVERIFY(f.isVisible());
+        QVERIFY(!f.isMinimized());
         f.mnured_Click(); // minimised, but not hidden away
         QVERIFY(f.isVisible());
     }

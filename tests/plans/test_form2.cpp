@@ -118,6 +118,7 @@ class TestForm2 : public QObject {
     void closingWithUnsavedChanges();
     void a256thPlanIsRefused();
     void aFailedWriteIsReportedNotShown();
+    void focusStaysWhereTheUserTypesAfterAMessage();
     void activationFollowsTheScreenClass_data();
     void activationFollowsTheScreenClass();
 };
@@ -603,6 +604,38 @@ void TestForm2::aFailedWriteIsReportedNotShown() {
     QVERIFY(!f.Command4->isEnabled());
     QCOMPARE(f.Text1->text(), QStringLiteral("Orange"));
     QCOMPARE(f.Label15->text(), QStringLiteral("AUCUN"));
+}
+
+void TestForm2::focusStaysWhereTheUserTypesAfterAMessage() {
+    Window w;
+    Form2& f = *w.form;
+    QApplication::setActiveWindow(&f);
+    // The message box takes the activation while it is open and gives it back.
+    QWidget box;
+    w.dialogs.onAsk = [&] {
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.hide();
+        QApplication::setActiveWindow(&f);
+    };
+    w.type(f.Text1, QStringLiteral("Club"));
+    w.type(f.Text2, QStringLiteral("151"));
+    QCOMPARE(w.dialogs.texts(), QStringList{QStringLiteral("Nombre non valide (1 à 150).")});
+    QCOMPARE(f.focusWidget(), f.Text2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QCOMPARE(f.Text2->text(), QStringLiteral("150"));
+    QCOMPARE(f.Text1->text(), QStringLiteral("Club"));
+
+    // The missing reset day: the focus goes to its box.
+    w.dialogs.clear();
+    f.Text3->setFocus();
+    f.Text3->selectAll();
+    QTest::keyClick(f.Text3, Qt::Key_Backspace);
+    f.Text1->setFocus();
+    w.click(f.Command1);
+    QCOMPARE(w.dialogs.texts(),
+             QStringList{QStringLiteral("Indiquer le jour de début (mise à zéro).")});
+    QCOMPARE(f.focusWidget(), f.Text3);
 }
 
 void TestForm2::activationFollowsTheScreenClass_data() {

@@ -1,0 +1,176 @@
+// The real program on a real X server with a window manager and, unless a test
+// says otherwise, a notification area: what a person meets, driven with xdotool
+// and read with xprop.
+#include "TestEnvironment.h"
+#include "TestRecords.h"
+#include "XSession.h"
+#include "shared/Product.h"
+#include "store/PlanFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace horodial;
+using namespace horodial::test;
+
+namespace {
+
+// An X session, a data folder and the program started on them.
+struct Desktop {
+    XSession x;
+    TempDataDir dir;
+    QString folder = dir.path() + QStringLiteral("data/");
+    QProcess* program = nullptr;
+
+    explicit Desktop(XSession::Options options = {}) : x(options) { QDir().mkpath(folder); }
+
+    void addPlan(const QString& name = QStringLiteral("Club")) {
+        ASSERT_TRUE(PlanFiles(folder).create(planInput(name)).ok());
+    }
+    void start() {
+        dir.write(QStringLiteral("modem.txt"), "entry Club\n");
+        program = &x.start(QStringLiteral(HORODIAL_BINARY),
+                           {QStringLiteral("--data-dir"), folder, QStringLiteral("--dialup"),
+                            QStringLiteral("sim:") + dir.file(QStringLiteral("modem.txt"))});
+    }
+    QString pid() const { return QString::number(program->processId()); }
+
+    // The program's icon in the notification area, once it is there.
+    QString trayIcon() const {
+        QString icon;
+        XSession::waitUntil([&] {
+            for (const QString& w :
+                 x.windowsMatching({QStringLiteral("--pid"), pid(), QStringLiteral("--name"),
+                                    QStringLiteral("^Horodial$")})) {
+                const QRect g = x.geometry(w);
+                if (x.isViewable(w) && g.width() <= 48 && g.height() <= 48) {
+                    icon = w;
+                    return true;
+                }
+            }
+            return false;
+        });
+        // The notification area may still be placing the icon it has just embedded.
+        QThread::msleep(1000);
+        return icon;
+    }
+    QPoint centre(const QString& window) const { return x.geometry(window).center(); }
+
+    QString mainWindow() const { return x.waitForWindow(product::idleCaption()); }
+    QString planWindow() const {
+        return x.waitForWindow(QStringLiteral("Horodial - ") + product::webAddress());
+    }
+    bool shownNormally(const QString& window) const {
+        return x.isViewable(window) && x.wmState(window) == QLatin1String("Normal") &&
+               !x.property(window, QStringLiteral("_NET_WM_STATE"))
+                    .contains(QLatin1String("_NET_WM_STATE_HIDDEN"));
+    }
+};
+
+#define SKIP_WITHOUT_X_TOOLS()                                                                     \
+    if (const QStringList missing = XSession::missingTools(); !missing.isEmpty()) {                \
+        GTEST_SKIP() << "not installed: " << missing.join(QLatin1Char(' ')).toStdString();         \
+    }
+
+TEST(Desktop, FirstTrayClickAfterAFreshStartShowsTheWindowInFront) {
+    SKIP_WITHOUT_X_TOOLS();
+    Desktop d;
+    ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
+    d.addPlan();
+    d.start();
+    const QString icon = d.trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    // A fresh start ends hidden: nothing of the main window is on screen.
+    for (const QString& w : d.x.windowsNamed(product::idleCaption())) {
+        EXPECT_FALSE(d.x.isViewable(w));
+    }
+
+    d.x.click(d.centre(icon));
+    const QString main = d.mainWindow();
+    ASSERT_FALSE(main.isEmpty());
+    EXPECT_TRUE(XSession::waitUntil([&] { return d.shownNormally(main); }))
+        << "WM_STATE " << d.x.wmState(main).toStdString() << ", _NET_WM_STATE "
+        << d.x.property(main, QStringLiteral("_NET_WM_STATE")).toStdString();
+    EXPECT_TRUE(XSession::waitUntil([&] { return d.x.activeWindow() == main; }));
+    EXPECT_TRUE(d.x.property(main, QStringLiteral("_NET_WM_STATE"))
+                    .contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")));
+}
+
+TEST(Desktop, TitlesAreThoseOfTheWindowsAlone) {
+    SKIP_WITHOUT_X_TOOLS();
+    Desktop d;
+    ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
+    d.start(); // no plan: the plan window opens
+    const QString plan = d.planWindow();
+    ASSERT_FALSE(plan.isEmpty()) << "plan window titled "
+                                 << d.x.tool(QStringLiteral("xdotool"),
+                                             {QStringLiteral("search"), QStringLiteral("--name"),
+                                              QStringLiteral("Horodial")})
+                                        .toStdString();
+    EXPECT_EQ(d.x.property(plan, QStringLiteral("_NET_WM_NAME")),
+              QStringLiteral("\"Horodial - www.horodial.example\""));
+    ASSERT_TRUE(XSession::waitUntil([&] { return d.x.isViewable(plan); }));
+    // "Enregistrer" (bottom left) with nothing typed: the box that says the name is missing.
+    const QRect g = d.x.geometry(plan);
+    d.x.click(QPoint(g.left() + 66, g.top() + 515));
+    const QString box = d.x.waitForWindow(QStringLiteral("Erreur saisie"));
+    EXPECT_FALSE(box.isEmpty());
+}
+
+TEST(Desktop, PlanWindowCannotBeLostByMinimising) {
+    SKIP_WITHOUT_X_TOOLS();
+    Desktop d;
+    ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
+    d.start();
+    const QString plan = d.planWindow();
+    ASSERT_FALSE(plan.isEmpty());
+    ASSERT_TRUE(XSession::waitUntil([&] { return d.shownNormally(plan); }));
+    // No maximising a window of fixed size.
+    const QString actions = d.x.property(plan, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    EXPECT_FALSE(actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")))
+        << actions.toStdString();
+    // A window manager that still minimises it (openbox offers it for every
+    // window) sees it come back at once.
+    d.x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), plan});
+    QThread::msleep(300);
+    // Bringing it to the front may give it a new X window: it is found by its title.
+    EXPECT_TRUE(XSession::waitUntil([&] {
+        for (const QString& w :
+             d.x.windowsNamed(QStringLiteral("Horodial - ") + product::webAddress())) {
+            if (d.shownNormally(w)) {
+                return true;
+            }
+        }
+        return false;
+    })) << "WM_STATE "
+        << d.x.wmState(plan).toStdString();
+}
+
+TEST(Desktop, WithoutNotificationAreaDecliningTheCloseKeepsTheWindowShown) {
+    SKIP_WITHOUT_X_TOOLS();
+    Desktop d(XSession::Options{{1024, 768}, false});
+    ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
+    d.addPlan();
+    d.start();
+    const QString main = d.mainWindow();
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(XSession::waitUntil([&] { return d.shownNormally(main); }));
+    // The window manager's close, then "Non" to the confirmation (its Escape button).
+    d.x.tool(QStringLiteral("xdotool"),
+             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+    d.x.key(QStringLiteral("alt+F4"));
+    const QString box = d.x.waitForWindow(QStringLiteral("Confirmation fermeture"));
+    ASSERT_FALSE(box.isEmpty());
+    d.x.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(XSession::waitUntil([&] {
+        return d.x.windowsNamed(QStringLiteral("Confirmation fermeture")).isEmpty() ||
+               !d.x.isViewable(box);
+    }));
+    QThread::msleep(500);
+    EXPECT_TRUE(d.shownNormally(main)) << "WM_STATE " << d.x.wmState(main).toStdString();
+    EXPECT_EQ(d.program->state(), QProcess::Running);
+}
+
+} // namespace
