@@ -18,6 +18,8 @@ namespace horodial {
 DateRangeFrame::DateRangeFrame(Dialogs& dialogs, int currentYear, QWidget* parent)
     : QGroupBox(QStringLiteral("Choix Date"), parent), m_dialogs(dialogs), m_panel(currentYear) {
     setObjectName(QStringLiteral("Frame3"));
+    // The panel lies over the plan lines: it hides what is under it.
+    setAutoFillBackground(true);
 
     auto label = [this](const char* text, int x, int y) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
@@ -91,8 +93,17 @@ DateRangeFrame::DateRangeFrame(Dialogs& dialogs, int currentYear, QWidget* paren
 }
 
 bool DateRangeFrame::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Text3 || watched == Text5) && event->type() == QEvent::KeyRelease) {
-        dayKeyUp();
+    // Only a key pressed and released in the day box counts: the release of the
+    // key that closed a message box lands in the box too and must not check the
+    // dates again (the message would come straight back).
+    if (watched == Text3 || watched == Text5) {
+        if (event->type() == QEvent::KeyPress) {
+            m_keyDownIn = watched;
+        } else if (event->type() == QEvent::KeyRelease && m_keyDownIn == watched &&
+                   !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            m_keyDownIn = nullptr;
+            dayKeyUp();
+        }
     }
     return QGroupBox::eventFilter(watched, event);
 }

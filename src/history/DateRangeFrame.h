@@ -70,6 +70,7 @@ class DateRangeFrame : public QGroupBox {
     Dialogs& m_dialogs;
     DateRangePanel m_panel;
     bool m_syncing = false;
+    QObject* m_keyDownIn = nullptr; // the day box a key went down in, until it comes up
 };
 
 } // namespace horodial

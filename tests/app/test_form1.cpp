@@ -331,6 +331,61 @@ class TestForm1 : public QObject {
         QCOMPARE(h.data("List2"), (QList<int>{2}));
     }
 
+    void datePanelHidesThePlanLinesUnderIt() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        f.show();
+        f.setWindowState(Qt::WindowNoState);
+        f.resize(1100, 800); // the whole 1024 layout
+        QWidget* frame = &f.dateRange();
+        const QRect bar = h.find<QLabel>("Label16_0")->geometry();
+        QVERIFY(frame->geometry().contains(bar.center()));
+        // Pixels of the green bar in the part of it the panel covers once open.
+        auto greenAt = [&] {
+            const QImage shown = f.centralWidget()->grab().toImage();
+            const QRect over = frame->geometry().intersected(bar);
+            int green = 0;
+            for (int y = over.top(); y <= over.bottom(); ++y) {
+                for (int x = over.left(); x <= over.right(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    green += c.green() > 150 && c.red() < 80 && c.blue() < 80 ? 1 : 0;
+                }
+            }
+            return green;
+        };
+        QVERIFY(greenAt() > 100);
+        h.find<QComboBox>("Combo4")->setCurrentIndex(1);
+        f.history().Combo4_Click();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(greenAt(), 0);
+    }
+
+    void onlyKeysTypedInADayBoxCheckTheRange() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        f.show();
+        h.find<QComboBox>("Combo4")->setCurrentIndex(1);
+        f.history().Combo4_Click();
+        DateRangeFrame* frame = &f.dateRange();
+        frame->Check1_Click(true); // both days in March
+        auto retype = [](QLineEdit* box, const QString& text) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        retype(frame->Text5, QStringLiteral("5"));
+        QVERIFY(h.dialogs.asked.isEmpty());
+        retype(frame->Text3, QStringLiteral("9")); // the 9th after the 5th
+        const QString invalid = QStringLiteral(
+            "Date non valide. La date de départ ne peut être supérieur à celle de fin.");
+        QCOMPARE(h.dialogs.texts(), QStringList{invalid});
+        // The Enter that closes the box goes down in the box and comes up in the day box.
+        QTest::keyRelease(frame->Text3, Qt::Key_Return);
+        QCOMPARE(h.dialogs.texts(), QStringList{invalid});
+    }
+
     void trayClicksAndMenu() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
