@@ -118,6 +118,15 @@ void PlanLinesFrame::showPlans(const ActivePlans& active) {
         Label18->setVisible(true);
         Label7->setVisible(true);
     }
+    placeLongDate();
+}
+
+void PlanLinesFrame::placeLongDate() {
+    // Above the plan lines; below the placeholder when it is shown in their place.
+    const int top = Frame9->isVisibleTo(Frame9->parentWidget())
+                        ? Frame9->y() + Frame9->height() + m_twips.px(60)
+                        : m_twips.px(150);
+    Label75->move(Label75->x(), top);
 }
 
 void PlanLinesFrame::showLongDate(const QDate& today) {
@@ -177,6 +186,7 @@ void PlanLinesFrame::applyLayout(const CommonPlacement& common, const LayoutPlac
     Label7->setGeometry(Label18->x(), Label18->y(), Label18->width(), Label18->height());
     Label18->setGeometry(first.Label9->x(), Label18->y(), first.Label9->width(), Label18->height());
     Label7->stackUnder(Label18); // the text reads over its bar
+    placeLongDate();
 }
 
 void PlanLinesFrame::clearResetDayBackgrounds() {

@@ -59,6 +59,8 @@ class PlanLinesFrame : public QObject {
     const PlanLine& line(int k) const { return m_lines[static_cast<std::size_t>(k)]; }
 
   private:
+    void placeLongDate();
+
     const Twips& m_twips;
     ActivePlans m_active; // heuresfor, numfor, nomfor, rangfor and tabraz
 

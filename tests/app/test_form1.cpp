@@ -180,6 +180,33 @@ class TestForm1 : public QObject {
         }
     }
 
+    // The placeholder shown without active plans leaves today's date readable.
+    void placeholderBesideTheDate_data() {
+        QTest::addColumn<int>("twips");
+        QTest::newRow("640") << 7200;
+        QTest::newRow("800") << 9000;
+        QTest::newRow("1024") << 11520;
+    }
+    void placeholderBesideTheDate() {
+        QFETCH(int, twips);
+        Harness h;
+        h.screen.height = twips;
+        h.addPlan(QStringLiteral("Free"), 4, 0, false);
+        Form1& f = h.load();
+        auto* frame9 = h.find<QWidget>("Frame9");
+        auto* date = h.find<QLabel>("Label75");
+        QVERIFY(frame9->isVisibleTo(&f));
+        QVERIFY(!date->text().isEmpty());
+        QVERIFY2(!frame9->geometry().intersects(date->geometry()),
+                 qPrintable(QStringLiteral("Frame9 %1,%2 %3x%4 over Label75 at %5,%6")
+                                .arg(frame9->x())
+                                .arg(frame9->y())
+                                .arg(frame9->width())
+                                .arg(frame9->height())
+                                .arg(date->x())
+                                .arg(date->y())));
+    }
+
     void missingResetDayIsRepaired() {
         Harness h;
         h.addPlan(QStringLiteral("A"), 1, 20, true, 9);
