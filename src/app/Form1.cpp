@@ -521,6 +521,9 @@ void Form1::applyLayout(int layout) {
     Frame6->move(Frame6->x(), m_twips.px(20));
     applyPlacement(m_twips, Frame8, common.frame8);
     applyPlacement(m_twips, Frame8, l.frame8);
+    Frame3->applyLayout(l, m_twips);
+    // The tips are shown in place of the history list.
+    Frame5->setGeometry(m_history->historyList()->geometry());
 }
 
 void Form1::grandi_Click() {

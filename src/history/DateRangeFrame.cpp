@@ -1,5 +1,6 @@
 #include "history/DateRangeFrame.h"
 
+#include "history/Placing.h"
 #include "platform/Dialogs.h"
 #include "shared/Calendar.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <tuple>
 
 namespace horodial {
 
@@ -26,7 +29,7 @@ DateRangeFrame::DateRangeFrame(Dialogs& dialogs, int currentYear, QWidget* paren
         l->move(x, y);
         return l;
     };
-    label("Du", 8, 22);
+    m_du = label("Du", 8, 22);
     Text3 = new QLineEdit(QStringLiteral("1"), this);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setGeometry(32, 20, 30, 22);
@@ -37,7 +40,7 @@ DateRangeFrame::DateRangeFrame(Dialogs& dialogs, int currentYear, QWidget* paren
     Combo6->setObjectName(QStringLiteral("Combo6"));
     Combo6->setGeometry(180, 20, 70, 22);
 
-    label("Au", 8, 54);
+    m_au = label("Au", 8, 54);
     Text5 = new QLineEdit(QStringLiteral("31"), this);
     Text5->setObjectName(QStringLiteral("Text5"));
     Text5->setGeometry(32, 52, 30, 22);
@@ -88,7 +91,6 @@ DateRangeFrame::DateRangeFrame(Dialogs& dialogs, int currentYear, QWidget* paren
     connect(Command5, &QPushButton::clicked, this, &DateRangeFrame::Command5_Click);
     connect(Command6, &QPushButton::clicked, this, &DateRangeFrame::Command6_Click);
 
-    setMinimumSize(260, 172);
     sync();
 }
 
@@ -106,6 +108,43 @@ bool DateRangeFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QGroupBox::eventFilter(watched, event);
+}
+
+void DateRangeFrame::applyLayout(const LayoutPlacement& l, const Twips& twips) {
+    // Start and end rows: day, month and year side by side; narrower in the 640 layout.
+    const bool narrow = l.layout == 640;
+    const int day = narrow ? 24 : 32;
+    const int month = narrow ? 52 : 66;
+    const int monthWidth = narrow ? 96 : 110;
+    const int year = narrow ? 150 : 180;
+    const int yearWidth = narrow ? 58 : 70;
+    const int label = narrow ? 6 : 8;
+    for (auto [caption, dayBox, monthBox, yearBox, top] :
+         {std::tuple{m_du, Text3, Combo1, Combo6, 20},
+          std::tuple{m_au, Text5, Combo2, Combo7, 52}}) {
+        caption->move(label, top + 2);
+        dayBox->setGeometry(day, top, 26 + (narrow ? 0 : 4), 22);
+        monthBox->setGeometry(month, top, monthWidth, 22);
+        yearBox->setGeometry(year, top, yearWidth, 22);
+    }
+    if (narrow) {
+        // The presets, "Mois Identique" and the buttons where the 640 layout puts them.
+        applyPlacement(twips, Option2[0], l.option2First);
+        applyPlacement(twips, Option2[1], l.option2Second);
+        applyPlacement(twips, Check1, l.check1);
+        applyPlacement(twips, Command5, l.command5);
+        applyPlacement(twips, Command6, l.command6);
+        Option2[0]->resize(100, 22);
+        Option2[1]->resize(70, 22);
+        Check1->resize(136, 22);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            Option2[static_cast<std::size_t>(i)]->setGeometry(8 + i * 90, 84, 86, 22);
+        }
+        Check1->setGeometry(8, 110, 160, 22);
+        Command5->setGeometry(8, 138, 80, 26);
+        Command6->setGeometry(100, 138, 80, 26);
+    }
 }
 
 void DateRangeFrame::sync() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/DateRangePanel.h"
+#include "history/ScreenLayout.h"
 
 #include <QGroupBox>
 
@@ -8,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -15,6 +17,7 @@ class QRadioButton;
 namespace horodial {
 
 class Dialogs;
+class Twips;
 
 // The date panel "Choix Date": start and end of a range of the history, two
 // presets and "Mois Identique". The rules live in DateRangePanel; this frame
@@ -28,6 +31,8 @@ class DateRangeFrame : public QGroupBox {
     // Proposes the current month as start and two months later as end.
     void open(int currentMonth, int currentYear);
     const DateRangePanel& state() const { return m_panel; }
+    // Places the controls for a screen layout: narrower in the 640 one.
+    void applyLayout(const LayoutPlacement& l, const Twips& twips);
 
     // Handlers, as a click or a key runs them.
     void Combo1_Click(int index);
@@ -68,6 +73,8 @@ class DateRangeFrame : public QGroupBox {
     void applyDayCheck(QLineEdit* box, const DayBoxCheck& check);
 
     Dialogs& m_dialogs;
+    QLabel* m_du = nullptr;
+    QLabel* m_au = nullptr;
     DateRangePanel m_panel;
     bool m_syncing = false;
     QObject* m_keyDownIn = nullptr; // the day box a key went down in, until it comes up

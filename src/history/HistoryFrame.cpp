@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -24,6 +25,19 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QStri
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
+}
+
+// The column heading: the list's font, made smaller where the line above the
+// list is lower than the font, its letters spaced to stay over the list's columns.
+QFont headingFont(const QFont& listFont, int height) {
+    QFont f = listFont;
+    while (QFontMetrics(f).height() > height && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    const qreal listAdvance = QFontMetricsF(listFont).horizontalAdvance(QLatin1Char('0'));
+    f.setLetterSpacing(QFont::AbsoluteSpacing,
+                       listAdvance - QFontMetricsF(f).horizontalAdvance(QLatin1Char('0')));
+    return f;
 }
 
 } // namespace
@@ -260,15 +274,13 @@ void HistoryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacem
         h->setVisible(h == heading && List2->isVisibleTo(canvas));
     }
     applyPlacement(m_twips, heading, l.headingLabel);
-    heading->setFont(List2->font());
+    heading->setFont(headingFont(List2->font(), heading->height()));
     applyPlacement(m_twips, Label68, l.label68);
     applyPlacement(m_twips, Combo3, l.filters);
     applyPlacement(m_twips, Combo4, l.filters);
     for (QWidget* w : {static_cast<QWidget*>(Label35), static_cast<QWidget*>(Label36)}) {
         w->setGeometry(w->x(), Combo3->y(), w->width(), Combo3->height());
     }
-    // The connection count stands just below the history list.
-    Label68->move(Label68->x(), List2->y() + List2->height() + m_twips.px(40));
 }
 
 } // namespace horodial

@@ -185,6 +185,9 @@ void PlanLinesFrame::applyLayout(const CommonPlacement& common, const LayoutPlac
     // The day bar takes the days-left label's place, then the label follows the plan lines.
     Label7->setGeometry(Label18->x(), Label18->y(), Label18->width(), Label18->height());
     Label18->setGeometry(first.Label9->x(), Label18->y(), first.Label9->width(), Label18->height());
+    QFont small = Label18->font();
+    small.setPointSize(l.label18FontSize);
+    Label18->setFont(small);
     Label7->stackUnder(Label18); // the text reads over its bar
     placeLongDate();
 }

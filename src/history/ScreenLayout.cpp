@@ -85,10 +85,22 @@ LayoutPlacement layoutPlacement(int layout) {
         p.check1 = {1080, 1920, {}, {}, {}};
         p.command5 = {600, 2280, 975, {}, {}};
         p.command6 = {1680, 2280, 975, {}, {}};
-        p.label9First = {{}, {}, 2535, {}, {}};
+        p.label9First = {6800, {}, 2535, {}, 8};
         p.frame8 = {{}, {}, 9100, {}, {}};
-        p.frame9 = {6240, {}, {}, {}, {}};
+        p.frame9 = {6240, {}, 3300, {}, {}};
         p.frame11 = {{}, {}, 8900, 6500, {}};
+        // Ours: everything within a 640 x 480 screen, nothing over anything else.
+        p.list2.top = 4040;
+        p.list3 = {{}, {}, 5685, 2400, 10};
+        p.headingLabel.width = 5685;
+        p.headingLabel.height = 250;
+        p.filters = {{}, 3330, {}, {}, 8};
+        p.label69First = {6300, {}, {}, {}, {}};
+        p.label74 = {6200, {}, {}, {}, {}};
+        p.label68 = {7900, 6300, 1650, {}, {}}; // right of the list, however wide it is
+        p.label75 = {6300, 150, 3035, {}, 8};
+        p.label18FontSize = 7;
+        p.frame6 = {{}, {}, 5700, {}, {}};
         break;
     case 800:
         p.layout = 800;
@@ -105,6 +117,15 @@ LayoutPlacement layoutPlacement(int layout) {
         p.frame8 = {{}, {}, 11050, {}, {}};
         p.frame9 = {7320, {}, {}, {}, {}};
         p.frame11 = {{}, {}, 11415, 8190, {}};
+        // Ours: within an 800 x 600 screen, nothing over anything else. The count
+        // goes between the totals and the filters, the list reaching the bottom.
+        p.headingLabel.height = 210;
+        p.label9First.fontSize = 10;
+        p.label68.top = 2880;
+        p.label75 = {6735, 150, 4634, {}, {}};
+        p.label18FontSize = 8;
+        p.frame6 = {{}, {}, 6000, {}, {}};
+        p.filters.fontSize = 8;
         break;
     default:
         p.layout = 1024;
@@ -124,6 +145,12 @@ LayoutPlacement layoutPlacement(int layout) {
         p.frame8 = {{}, {}, 10830, 2900, {}};
         p.frame9 = {8540, {}, {}, {}, {}};
         p.frame11 = {{}, {}, 14775, 10470, {}};
+        // Ours: the count just below the history list.
+        p.headingLabel.height = 310;
+        p.label68.top = 10600;
+        p.label75 = {8540, 150, 5535, {}, 10};
+        p.label18FontSize = 8;
+        p.frame6 = {1000, {}, 7000, {}, {}};
         break;
     }
     return p;

@@ -83,6 +83,8 @@ struct LayoutPlacement {
     Placement frame8;
     Placement frame9;
     Placement frame11;
+    // The font of the days-left label, which takes the plan label's width.
+    int label18FontSize = 8;
 };
 CommonPlacement commonPlacement();
 // The placement of a layout (640, 800 or 1024; any other value gives 1024).

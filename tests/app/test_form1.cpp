@@ -248,6 +248,78 @@ class TestForm1 : public QObject {
         }
     }
 
+    // On each screen class, and in "Plus petite", every control shown lies within
+    // the window's area and over no other control, its text within it; the date
+    // panel, once open, too (it may cover only the plan lines).
+    void layoutsFitTheScreen_data() {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<QSize>("canvas"); // the window's area under its menu, in pixels
+        QTest::newRow("640") << 7200 << false << QSize(640, 442);
+        QTest::newRow("800") << 9000 << false << QSize(800, 562);
+        QTest::newRow("800, smaller") << 9000 << true << QSize(640, 442);
+        QTest::newRow("1024") << 11520 << false << QSize(1024, 730);
+        QTest::newRow("1024, smaller") << 11520 << true << QSize(800, 562);
+    }
+    void layoutsFitTheScreen() {
+        QFETCH(int, twips);
+        QFETCH(bool, smaller);
+        QFETCH(QSize, canvas);
+        Harness h;
+        h.screen.height = twips;
+        h.addPlan(QStringLiteral("Wanadoo"));
+        h.addPlan(QStringLiteral("Club"), 1, 30, true, 8);
+        h.addPlan(QStringLiteral("Tiscali"), 2, 0, false);
+        h.addConnection(1, 20, 0, 2, 3, 2002, 1, 1);
+        h.addConnection(0, 40, 0, 3, 3, 2002, 3, 2); // a cost: the widest history list
+        Form1& f = h.load();
+        if (smaller) {
+            h.action("ptit")->trigger();
+        }
+        QWidget* area = f.centralWidget();
+        const QRect bounds(QPoint(0, 0), canvas);
+        // The bars and the day bar lie under their captions, as they should.
+        auto underItsCaption = [](const QWidget* w) {
+            const QString n = w->objectName();
+            return n.startsWith(QLatin1String("Label16_")) ||
+                   n.startsWith(QLatin1String("Label17_")) || n == QLatin1String("Label7") ||
+                   n == QLatin1String("Text7");
+        };
+        QList<QWidget*> shown;
+        for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisibleTo(area) && !underItsCaption(w)) {
+                shown << w;
+            }
+        }
+        QVERIFY(shown.size() > 15);
+        for (QWidget* w : shown) {
+            QVERIFY2(bounds.contains(w->geometry()), qPrintable(w->objectName()));
+            if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(label->objectName() + QLatin1String(": ") + label->text()));
+            }
+            for (QWidget* other : shown) {
+                QVERIFY2(
+                    w == other || !w->geometry().intersects(other->geometry()),
+                    qPrintable(w->objectName() + QLatin1String(" over ") + other->objectName()));
+            }
+        }
+
+        h.find<QComboBox>("Combo4")->setCurrentIndex(1);
+        f.history().Combo4_Click();
+        QWidget* panel = &f.dateRange();
+        QVERIFY(bounds.contains(panel->geometry()));
+        for (QWidget* inside : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (inside->isVisibleTo(panel)) {
+                QVERIFY2(panel->rect().contains(inside->geometry()),
+                         qPrintable(inside->objectName()));
+            }
+        }
+        for (const char* name : {"List2", "List3", "Combo3", "Combo4", "Label68"}) {
+            QVERIFY2(!panel->geometry().intersects(h.find<QWidget>(name)->geometry()), name);
+        }
+    }
+
     void smallerAndNormalLayouts() {
         Harness h;
         h.screen.height = 9000; // an 800-class screen
