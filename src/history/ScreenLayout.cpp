@@ -96,8 +96,8 @@ LayoutPlacement layoutPlacement(int layout) {
         p.headingLabel.height = 250;
         p.filters = {{}, 3330, {}, {}, 8};
         p.label69First = {6300, {}, {}, {}, {}};
-        p.label74 = {6200, {}, {}, {}, {}};
-        p.label68 = {7900, 6300, 1650, {}, {}}; // right of the list, however wide it is
+        p.label74 = {6240, {}, {}, {}, {}};
+        p.label68 = {7900, 4040, 1650, {}, {}}; // right of the list, however wide it is
         p.label75 = {6300, 150, 3035, {}, 8};
         p.label18FontSize = 7;
         p.frame6 = {{}, {}, 5700, {}, {}};
