@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,6 +34,12 @@ const QString kTitleInput = QStringLiteral("Erreur saisie");
 const QString kTitleTyping = QStringLiteral("Erreur de saisie");
 const QString kTitleWarning = QStringLiteral("Attention");
 const QString kNone = QStringLiteral("AUCUN");
+// The caption of the chosen tariff: a dark yellow, which reads on the window's
+// light grey (contrast 4.8 to 1) where pure yellow does not (1.1 to 1).
+const QColor kChosenTariff(0x80, 0x66, 0x00);
+// The window's designed size, in twips.
+constexpr int kWidth = 9420;
+constexpr int kHeight = 8145;
 
 template <class W> W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -71,7 +79,7 @@ Form2::Form2(Services& services, const QString& apppath, int resol, bool fromSta
       m_dialogs(services.dialogs), m_twips(services.screen), m_files(apppath), m_resol(resol) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(caption());
-    setFixedSize(m_twips.px(9420), m_twips.px(8145));
+    setFixedSize(m_twips.px(kWidth), m_twips.px(kHeight));
     move(m_twips.px(1395), m_twips.px(645));
     buildControls();
     // Opened from the menu, the window may close at once; at the first start only
@@ -80,19 +88,31 @@ Form2::Form2(Services& services, const QString& apppath, int resol, bool fromSta
 }
 
 void Form2::buildControls() {
-    Label14 = label(m_twips, this, "Label14", QStringLiteral("F.A.I. par défaut :"),
+    // The controls sit on a page of the window's designed size, in a scroll area:
+    // on a screen smaller than the window every control stays reachable.
+    m_scroll = named(new QScrollArea(this), "scroll");
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_page = named(new QWidget(m_scroll), "page");
+    m_page->setFixedSize(m_twips.px(kWidth), m_twips.px(kHeight));
+    m_scroll->setWidget(m_page);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(m_scroll);
+
+    Label14 = label(m_twips, m_page, "Label14", QStringLiteral("F.A.I. par défaut :"),
                     {180, 150, 1800, 300});
-    Label15 = label(m_twips, this, "Label15", kNone, {1980, 120, 2820, 360});
+    Label15 = label(m_twips, m_page, "Label15", kNone, {1980, 120, 2820, 360});
     QFont bold = Label15->font();
     bold.setBold(true);
     Label15->setFont(bold);
     Label15->setAlignment(Qt::AlignCenter);
 
-    Label12 = label(m_twips, this, "Label12",
+    Label12 = label(m_twips, m_page, "Label12",
                     QStringLiteral("  N°    RAZ   F.A.I.                          Nb heure"),
                     {180, 570, 4620, 270});
 
-    List1 = named(new QListWidget(this), "List1");
+    List1 = named(new QListWidget(m_page), "List1");
     m_twips.place(List1, 180, 870, 4620, 2850);
     List1->setFont(fixedPitchFont(9.75));
     QPalette listColours = List1->palette();
@@ -103,15 +123,15 @@ void Form2::buildControls() {
     List1->viewport()->installEventFilter(this);
     List1->installEventFilter(this);
 
-    Label7 =
-        label(m_twips, this, "Label7", QStringLiteral("F.A.I. (Forfait)"), {180, 3870, 2250, 270});
-    Text1 = named(new QLineEdit(this), "Text1");
+    Label7 = label(m_twips, m_page, "Label7", QStringLiteral("F.A.I. (Forfait)"),
+                   {180, 3870, 2250, 270});
+    Text1 = named(new QLineEdit(m_page), "Text1");
     m_twips.place(Text1, 180, 4170, 2550, 360);
-    Check2 = named(new QCheckBox(QStringLiteral("Par Défaut"), this), "Check2");
+    Check2 = named(new QCheckBox(QStringLiteral("Par Défaut"), m_page), "Check2");
     m_twips.place(Check2, 2940, 4170, 1860, 360);
     Check2->hide();
 
-    Option = named(new QGroupBox(QStringLiteral("Tarification par défaut"), this), "Option");
+    Option = named(new QGroupBox(QStringLiteral("Tarification par défaut"), m_page), "Option");
     m_twips.place(Option, 180, 4710, 4620, 2640);
     const std::array<QString, 5> captions = {
         QStringLiteral("Malicio Nuit"), QStringLiteral("Forfait"), QStringLiteral("Tarif normal"),
@@ -127,7 +147,7 @@ void Form2::buildControls() {
     Option1[3]->hide();
     Option1[1]->setChecked(true);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("Forfait"), this), "Frame1");
+    Frame1 = named(new QGroupBox(QStringLiteral("Forfait"), m_page), "Frame1");
     m_twips.place(Frame1, 4980, 150, 4260, 2850);
     Check1 = named(new QCheckBox(QStringLiteral("Actif"), Frame1), "Check1");
     m_twips.place(Check1, 210, 360, 3750, 360);
@@ -147,17 +167,17 @@ void Form2::buildControls() {
     m_twips.place(Text3, 1620, 2250, 720, 360);
     Label13 = label(m_twips, Frame1, "Label13", QStringLiteral("(RAZ)"), {2460, 2280, 1350, 330});
 
-    Command1 = button(m_twips, this, "Command1", QStringLiteral("Enregistrer"), 150);
-    Command2 = button(m_twips, this, "Command2", QStringLiteral("Enreg. Modif."), 2010);
-    Command5 = button(m_twips, this, "Command5", QStringLiteral("Supprimer"), 3870);
-    Command3 = button(m_twips, this, "Command3", QStringLiteral("Nouveau"), 5730);
-    Command4 = button(m_twips, this, "Command4", QStringLiteral("Fermer"), 7590);
+    Command1 = button(m_twips, m_page, "Command1", QStringLiteral("Enregistrer"), 150);
+    Command2 = button(m_twips, m_page, "Command2", QStringLiteral("Enreg. Modif."), 2010);
+    Command5 = button(m_twips, m_page, "Command5", QStringLiteral("Supprimer"), 3870);
+    Command3 = button(m_twips, m_page, "Command3", QStringLiteral("Nouveau"), 5730);
+    Command4 = button(m_twips, m_page, "Command4", QStringLiteral("Fermer"), 7590);
     Command2->setEnabled(false);
     Command5->setEnabled(false);
     Command3->setEnabled(false);
     Command4->setEnabled(false);
 
-    Frame2 = named(new QGroupBox(QStringLiteral("Forfait"), this), "Frame2");
+    Frame2 = named(new QGroupBox(QStringLiteral("Forfait"), m_page), "Frame2");
     m_twips.place(Frame2, 4980, 3150, 4260, 4200);
     auto* help = new QVBoxLayout(Frame2);
     help->setContentsMargins(10, 6, 10, 6);
@@ -186,7 +206,7 @@ void Form2::buildControls() {
     }
     help->addStretch();
 
-    Image1 = named(new QLabel(this), "Image1");
+    Image1 = named(new QLabel(m_page), "Image1");
     m_twips.place(Image1, 4980, 3150, 4260, 4200);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QIcon(QStringLiteral(":/horodial.png")).pixmap(96, 96));
@@ -263,12 +283,53 @@ void Form2::applyActif(const ActifState& state) {
 }
 
 void Form2::Form_Activate() {
+    fitOnScreen();
     if (m_resol == 640) {
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     } else if (m_resol == 800) {
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     }
     Text1->setFocus();
+}
+
+void Form2::fitOnScreen() {
+    const QScreen* s = screen();
+    if (s == nullptr) {
+        return;
+    }
+    const QRect area = s->availableGeometry();
+    // The window manager's frame, or a usual one before the window has its frame.
+    QMargins frame(frameGeometry().left() - geometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    frame = QMargins(std::abs(frame.left()), std::abs(frame.top()), std::abs(frame.right()),
+                     std::abs(frame.bottom()));
+    if (frame.isNull()) {
+        frame = QMargins(4, 30, 4, 4);
+    }
+    const QSize page = m_page->size();
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
+    // A few pixels short in width (a vertical scroll bar's) are the page's margin.
+    m_scroll->setHorizontalScrollBarPolicy(
+        room.width() + 20 >= page.width() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (page.width() <= room.width() && page.height() <= room.height() && m_resol != 640) {
+        setFixedSize(page);
+    } else {
+        // Smaller than designed: the page scrolls; maximised where the screen class says so.
+        setMinimumSize(std::min(page.width(), 200), std::min(page.height(), 200));
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(page.boundedTo(room));
+    }
+    // The whole window on the screen: moved in where it would pass an edge.
+    const int x = std::clamp(
+        pos().x(), area.left(),
+        std::max(area.left(), area.right() + 1 - width() - frame.left() - frame.right()));
+    const int y = std::clamp(
+        pos().y(), area.top(),
+        std::max(area.top(), area.bottom() + 1 - height() - frame.top() - frame.bottom()));
+    move(x, y);
 }
 
 void Form2::changeEvent(QEvent* event) {
@@ -382,7 +443,7 @@ void Form2::Option1_Click(int index) {
     }
     for (std::size_t i = 0; i < Option1.size(); ++i) {
         QPalette p = Option1[i]->palette();
-        const QColor colour = int(i) == index ? QColor(Qt::yellow) : QColor(Qt::black);
+        const QColor colour = int(i) == index ? kChosenTariff : QColor(Qt::black);
         p.setColor(QPalette::WindowText, colour);
         p.setColor(QPalette::ButtonText, colour);
         Option1[i]->setPalette(p);

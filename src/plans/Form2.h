@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace horodial {
 
@@ -99,6 +100,9 @@ class Form2 : public QWidget {
 
   private:
     void buildControls();
+    // Keeps the whole window on the screen: moved in, or smaller with its page
+    // scrolling where the screen is smaller than the window.
+    void fitOnScreen();
     void applyActif(const struct ActifState& state);
     void setBoxText(QLineEdit* box, const QString& text);
     void boxEdited(QLineEdit* box);
@@ -111,6 +115,8 @@ class Form2 : public QWidget {
     QList<int> listedPlans() const;
 
     Dialogs& m_dialogs;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_page = nullptr; // the controls, at the window's designed size
     Twips m_twips;
     PlanFiles m_files;
     int m_resol = 1024;

@@ -148,6 +148,52 @@ TEST(Desktop, PlanWindowCannotBeLostByMinimising) {
         << d.x.wmState(plan).toStdString();
 }
 
+// On a small screen the whole plan window lies on the screen and a first plan is
+// saved and the window closed with the mouse alone (the page scrolls where the
+// screen is smaller than the window).
+class SmallScreen : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(SmallScreen, FirstPlanSavedWithTheMouse) {
+    SKIP_WITHOUT_X_TOOLS();
+    Desktop d(XSession::Options{GetParam(), true});
+    ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
+    d.start();
+    const QString plan = d.planWindow();
+    ASSERT_FALSE(plan.isEmpty());
+    ASSERT_TRUE(XSession::waitUntil([&] { return d.shownNormally(plan); }));
+    QThread::msleep(1000); // the window manager places, frames and maximises it
+    const QRect screen(QPoint(0, 0), GetParam());
+    const QRect frame = d.x.frameGeometry(plan);
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    // The name (the box has the focus), then the hours box, top right of the page.
+    d.x.type(QStringLiteral("Club"));
+    QRect client = d.x.geometry(plan);
+    d.x.click(client.topLeft() + QPoint(464, 138));
+    d.x.type(QStringLiteral("20"));
+    // Down to the bottom of the page, where the buttons are.
+    for (int i = 0; i < 10; ++i) {
+        d.x.click(client.center(), 5);
+    }
+    client = d.x.geometry(plan);
+    d.x.click(QPoint(client.left() + 66, client.bottom() - 28)); // "Enregistrer"
+    ASSERT_TRUE(XSession::waitUntil([&] {
+        return d.dir.read(QStringLiteral("data/fai.don")).size() == 39;
+    })) << "fai.don holds "
+        << d.dir.read(QStringLiteral("data/fai.don")).size() << " bytes";
+    d.x.click(QPoint(client.left() + 562, client.bottom() - 28)); // "Fermer"
+    const QString main = d.mainWindow();
+    ASSERT_FALSE(main.isEmpty());
+    EXPECT_TRUE(XSession::waitUntil([&] { return d.shownNormally(main); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SmallScreen, ::testing::Values(QSize(640, 480), QSize(800, 600)),
+                         [](const ::testing::TestParamInfo<QSize>& screen) {
+                             return std::to_string(screen.param.width()) + "x" +
+                                    std::to_string(screen.param.height());
+                         });
+
 TEST(Desktop, WithoutNotificationAreaDecliningTheCloseKeepsTheWindowShown) {
     SKIP_WITHOUT_X_TOOLS();
     Desktop d(XSession::Options{{1024, 768}, false});

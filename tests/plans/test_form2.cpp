@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace horodial;
@@ -30,6 +31,20 @@ namespace {
 PlanFiles::PlanInput planInput(const QString& name, bool active = true, int tarif = 1,
                                int heures = 20) {
     return horodial::test::planInput(name, tarif, heures, active);
+}
+
+// The contrast ratio of two colours, as readability guidelines measure it.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A plan window over a temporary data folder, with the fake services, opened as
@@ -348,7 +363,11 @@ void TestForm2::otherTariffClassesSaveWithoutHoursOrActive() {
     QVERIFY(!f.Frame1->isVisible() && !f.Frame2->isVisible());
     QVERIFY(f.Image1->isVisible());
     QVERIFY(f.Text2->text().isEmpty());
-    QCOMPARE(f.Option1[0]->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+    // The chosen one in a yellow that reads on the window's background.
+    const QColor chosen = f.Option1[0]->palette().color(QPalette::WindowText);
+    QVERIFY2(chosen.hsvHue() >= 40 && chosen.hsvHue() <= 60, qPrintable(chosen.name()));
+    QVERIFY2(contrast(chosen, f.Option1[0]->palette().color(QPalette::Window)) >= 4.5,
+             qPrintable(chosen.name()));
     QCOMPARE(f.Option1[1]->palette().color(QPalette::WindowText), QColor(Qt::black));
     w.click(f.Option1[4]);
     QVERIFY(!f.Image1->isVisible() && !f.Frame2->isVisible());
