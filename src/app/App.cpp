@@ -105,15 +105,22 @@ int App::start() {
 }
 
 void App::watch(QWidget* window) {
+    // A window whose children cover it all gets no paint of its own: its first
+    // painted part counts, whichever it is.
     window->installEventFilter(this);
+    for (QWidget* part : window->findChildren<QWidget*>()) {
+        part->installEventFilter(this);
+    }
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_firstShown && event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
-        m_firstShown = true;
-        logLine(m_verbose,
-                QStringLiteral("première fenêtre affichée : %1").arg(watched->objectName()));
+    if (!m_firstShown && event->type() == QEvent::Paint && watched->isWidgetType()) {
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (window == m_main || window == m_plan) {
+            m_firstShown = true;
+            logLine(m_verbose,
+                    QStringLiteral("première fenêtre affichée : %1").arg(window->objectName()));
+        }
     }
     return QObject::eventFilter(watched, event);
 }
