@@ -3,13 +3,18 @@
 #include "FakeServices.h"
 #include "FullFixture.h"
 #include "app/Form1.h"
+#include "history/HistoryBuilder.h"
 #include "history/HistoryFrame.h"
 #include "log/EntryFrame.h"
+#include "platform/Fonts.h"
 #include "store/LogFile.h"
+#include "store/PlanFiles.h"
 #include "store/RecordFile.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -36,7 +41,41 @@ void BM_ChartarAllDates(benchmark::State& state) {
         state.SkipWithError("a message box was asked");
     }
 }
-BENCHMARK(BM_ChartarAllDates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChartarAllDates)->Unit(benchmark::kMillisecond);
+
+// The floor of the rebuild above: the same lines, already built, set on a bare
+// list view of the same font and laid out.
+void BM_ListViewFloor(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    bench::writeFullDataFolder(folder);
+    const auto log = LogFile(folder).readAll();
+    const auto plans = PlanFiles(folder).readAll();
+    HistoryInput in;
+    in.log = &log.value();
+    in.plans = &plans.value();
+    in.mode = DateMode::All;
+    QStringList lines;
+    for (const HistoryLine& l : buildHistory(in).list2) {
+        lines << l.text;
+    }
+    QListView view;
+    view.setFont(fixedPitchFont(16));
+    view.setUniformItemSizes(true);
+    QStringListModel model;
+    view.setModel(&model);
+    view.resize(700, 410);
+    view.show();
+    for (auto _ : state) {
+        model.setStringList(lines);
+        QCoreApplication::processEvents();
+    }
+    // 32767 connections and a separator between each of the 60 months they fall in.
+    if (model.rowCount() != 32826) {
+        state.SkipWithError("wrong fixture");
+    }
+}
+BENCHMARK(BM_ListViewFloor)->Unit(benchmark::kMillisecond);
 
 // One connection recorded on a log one record short of full, from the click of
 // "Enregistrer" to the rebuilt history drawn. Argument: the date filter line

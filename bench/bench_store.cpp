@@ -4,6 +4,7 @@
 #include "store/PlanFiles.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,30 @@ void BM_ReadFullLogAndPlans(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadFullLogAndPlans)->Unit(benchmark::kMillisecond);
+
+// The floor of the read above: the bytes of the four files, nothing decoded.
+void BM_ReadFullFilesFloor(benchmark::State& state) {
+    const QString folder = fullFolder();
+    const QStringList names{QStringLiteral("tarcom.don"), QStringLiteral("fai.don"),
+                            QStringLiteral("fai2.don"), QStringLiteral("fai3.don")};
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (const QString& name : names) {
+            QFile f(folder + name);
+            if (!f.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("missing file");
+                break;
+            }
+            const QByteArray bytes = f.readAll();
+            benchmark::DoNotOptimize(bytes.constData());
+            total += bytes.size();
+        }
+        if (total < 15 * 32768) {
+            state.SkipWithError("wrong fixture");
+        }
+    }
+}
+BENCHMARK(BM_ReadFullFilesFloor)->Unit(benchmark::kMillisecond);
 
 void BM_AppendSynced(benchmark::State& state) {
     QTemporaryDir dir;
