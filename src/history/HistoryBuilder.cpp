@@ -1,12 +1,12 @@
 #include "history/HistoryBuilder.h"
 
+#include "history/ConnectionLines.h"
 #include "shared/Align.h"
 #include "shared/Colours.h"
 #include "shared/Locale.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace horodial {
 
@@ -31,18 +31,6 @@ QString storedName(const QString& nom) {
     QString s = nom;
     s.replace(QChar(0), QLatin1Char(' '));
     return s.leftJustified(15, QLatin1Char(' '), true);
-}
-
-// esp2 of every byte value, computed once: a line is built from six of them.
-const QString& esp2Byte(quint8 v) {
-    static const std::vector<QString> table = [] {
-        std::vector<QString> t;
-        for (int i = 0; i < 256; ++i) {
-            t.push_back(esp2(i));
-        }
-        return t;
-    }();
-    return table[v];
 }
 
 QString twoDigits(qint64 v) {
@@ -161,16 +149,9 @@ HistoryResult buildHistory(const HistoryInput& in) {
         end = rangeEndDay(in.rangeEnd);
     }
 
-    std::vector<HistoryLine> lines;
-    struct CostText {
-        std::optional<double> francs;
-        QString text; // cost columns and tariff text
-    };
-    std::unordered_map<quint32, CostText> costTexts;
-    int yearOfText = -1000000;
-    QString yearText;
+    std::vector<const TarcomRec*> chosen;
     const int nbcon = std::clamp<int>(log.count, 0, static_cast<int>(log.records.size()));
-    lines.reserve(static_cast<std::size_t>(nbcon));
+    chosen.reserve(static_cast<std::size_t>(nbcon));
     for (int n = 1; n <= nbcon; ++n) {
         const TarcomRec& r = log.records[static_cast<std::size_t>(n - 1)];
         const int fai = r.fai;
@@ -206,53 +187,17 @@ HistoryResult buildHistory(const HistoryInput& in) {
             lastForfaitPlan = fai;
         }
 
-        QString text;
-        text.reserve(64);
-        text += esp2Byte(r.jour);
-        text += QLatin1Char('-');
-        text += esp2Byte(r.mois);
-        text += QLatin1Char('-');
-        if (r.annee != yearOfText) {
-            yearOfText = r.annee;
-            yearText = QString::number(r.annee).mid(2, 2);
-        }
-        text += yearText;
-        text += QLatin1Char(' ');
-        text += esp2Byte(r.heure);
-        text += QLatin1Char('h');
-        text += esp2Byte(r.minute);
-        text += QLatin1Char('\'');
-        text += esp2Byte(r.seconde);
-        text += QLatin1String("  ");
-        text += names[p];
-        // The cost columns depend on the class and the duration only; logs
-        // repeat durations, so each one is formatted once per build.
-        const quint32 key =
-            quint32(r.tarif) << 24 | quint32(r.heure) << 16 | quint32(r.minute) << 8 | r.seconde;
-        auto cached = costTexts.find(key);
-        if (cached == costTexts.end()) {
-            CostText ct;
-            const Charge c = chargeOf(r.tarif, r.heure, r.minute, r.seconde);
-            if (c.francs) {
-                ct.francs = *c.francs;
-                ct.text = esp3(formatMoney(*c.francs / tariff::kFrancsPerEuro)) +
-                          QStringLiteral("€") + esp3(formatMoney(*c.francs)) + QLatin1String("F  ");
-            }
-            ct.text += c.tariffText;
-            cached = costTexts.emplace(key, std::move(ct)).first;
-        }
-        if (cached->second.francs) {
-            totalCost += *cached->second.francs;
+        if (const Charge c = chargeOf(r.tarif, r.heure, r.minute, r.seconde); c.francs) {
+            totalCost += *c.francs;
             out.hasCost = true;
         }
-        text += cached->second.text;
-        lines.push_back({text, r.number(), r.annee});
+        chosen.push_back(&r);
     }
 
     out.list2Width = list2WidthFor(effectiveLayout(log.tailecr, in.resol), out.hasCost);
     out.invertedChecked = log.ordre == 1;
-    out.connectionCount = static_cast<int>(lines.size());
-    out.list2 = afficon(std::move(lines), log.ordre);
+    out.connectionCount = static_cast<int>(chosen.size());
+    out.list2 = connectionLines(chosen, names, log.ordre);
 
     Totals grand;
     const int full = std::max(0, in.barFullWidth - 45);

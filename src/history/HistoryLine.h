@@ -25,6 +25,10 @@ struct ListLine {
     bool operator==(const ListLine&) const = default;
 };
 
+// The order of the texts of two lines of one date, without regard to case
+// (UTF-16 units compared once folded): negative, zero or positive.
+int compareFolded(QStringView a, QStringView b);
+
 // The line put between two months of the history.
 QString historySeparator();
 bool isHistorySeparator(const QString& text);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace horodial;
 
 namespace {
@@ -82,4 +85,95 @@ TEST(Afficon, SameDayFollowsTheTextOfTheLine) {
                                             line(5, 5, 2002, "20h 0' 0", 3)};
     EXPECT_EQ(dataOf(afficon(lines, 0)), (std::vector<int>{3, 2, 1}));
     EXPECT_TRUE(afficon({}, 1).empty());
+}
+
+namespace {
+
+// The order afficon gives, written plainly: a stable sort on the year, the
+// month characters, the day characters and the folded text, newest first when
+// ordretri is 1, a separator wherever the month characters change.
+std::vector<HistoryLine> plainOrder(std::vector<HistoryLine> lines, int ordretri) {
+    const auto unitAt = [](const QString& t, qsizetype i) -> int {
+        return i < t.size() ? t.at(i).unicode() : -1;
+    };
+    const auto key = [&](const HistoryLine& l) {
+        return std::tuple(l.year, unitAt(l.text, 3), unitAt(l.text, 4), unitAt(l.text, 0),
+                          unitAt(l.text, 1));
+    };
+    std::erase_if(lines, [](const HistoryLine& l) { return isHistorySeparator(l.text); });
+    std::stable_sort(lines.begin(), lines.end(), [&](const HistoryLine& a, const HistoryLine& b) {
+        if (key(a) != key(b)) {
+            return key(a) < key(b);
+        }
+        return compareFolded(a.text, b.text) < 0;
+    });
+    if (ordretri == 1) {
+        std::reverse(lines.begin(), lines.end());
+    }
+    std::vector<HistoryLine> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && std::tuple(unitAt(lines[i].text, 3), unitAt(lines[i].text, 4)) !=
+                         std::tuple(unitAt(lines[i - 1].text, 3), unitAt(lines[i - 1].text, 4))) {
+            out.push_back({historySeparator(), 0, 0});
+        }
+        out.push_back(lines[i]);
+    }
+    return out;
+}
+
+// Lines drawn from few characters so that they tie often: dates, case, accents,
+// characters above U+007F where the date is read, NUL against a shorter line,
+// lines of a few characters, separators, years out of the 16-bit range.
+std::vector<HistoryLine> tyingLines(std::mt19937& random, int count, bool odd) {
+    using namespace std::string_literals;
+    const std::u16string plain = u" 0123-hHaA"s;
+    const std::u16string unusual = u" 1-aAéÉ\u00ff\u0100\u03a3\u03c3\u0000*"s;
+    const std::u16string& alphabet = odd ? unusual : plain;
+    std::vector<HistoryLine> lines;
+    for (int i = 0; i < count; ++i) {
+        if (random() % 17 == 0) {
+            lines.push_back({historySeparator(), 0, 0});
+            continue;
+        }
+        QString text;
+        const int length = odd ? int(random() % 12) : 10 + int(random() % 4);
+        for (int k = 0; k < length; ++k) {
+            text += QChar(alphabet[random() % alphabet.size()]);
+        }
+        int year = 2000 + int(random() % 3);
+        if (odd && random() % 5 == 0) {
+            year = random() % 2 ? 40000 : -40000;
+        }
+        lines.push_back({text, i + 1, year});
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(Afficon, SameOrderAsAPlainStableSort) {
+    std::mt19937 random(16);
+    for (int round = 0; round < 40; ++round) {
+        const bool odd = round % 2 == 1;
+        const auto lines = tyingLines(random, 1 + round * 25, odd);
+        for (const int ordre : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " ordre " << ordre);
+            ASSERT_EQ(afficon(lines, ordre), plainOrder(lines, ordre));
+        }
+    }
+}
+
+TEST(Afficon, CaseAndLengthDecideBetweenLinesOfOneDate) {
+    // "a" and "A" are equal, so those lines keep their order; a line that ends
+    // first comes before one that goes on with a NUL.
+    const std::vector<HistoryLine> lines = {
+        {QStringLiteral(" 1- 2-02 B"), 1, 2002},
+        {QStringLiteral(" 1- 2-02 a"), 2, 2002},
+        {QStringLiteral(" 1- 2-02 A"), 3, 2002},
+        {QStringLiteral(" 1- 2-02 a") + QChar(0), 4, 2002},
+        {QStringLiteral(" 1- 2-02 "), 5, 2002},
+        {QString::fromUtf8(" 1- 2-02 É"), 6, 2002},
+        {QString::fromUtf8(" 1- 2-02 é"), 7, 2002},
+    };
+    EXPECT_EQ(dataOf(afficon(lines, 0)), (std::vector<int>{5, 2, 3, 4, 1, 6, 7}));
 }

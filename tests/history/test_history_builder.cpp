@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace horodial;
 using horodial::test::HistoryFixture;
@@ -368,4 +369,47 @@ TEST(HistoryBuilder, SurvivesDamagedInput) {
     EXPECT_EQ(cur.bars[0].caption, QString::fromUtf8("P Epuisé."));
     HistoryInput none;
     EXPECT_EQ(buildHistory(none).label68, QStringLiteral("Pas de connexion"));
+}
+
+// The list of a whole log is the lines of its connections, each built alone,
+// put in order by afficon: in both directions, with plan names equal but for
+// case, identical connections, and with damaged records whose fields take
+// three characters.
+TEST(HistoryBuilder, ConnectionsInTheOrderAfficonGivesTheirLines) {
+    for (const bool damaged : {false, true}) {
+        for (const qint16 ordre : {0, 1}) {
+            HistoryFixture f;
+            for (const char* name : {"Club", "CLUB", "club x", "Été", "été", "Zed"}) {
+                f.addPlan(QString::fromUtf8(name), 2, 0, 1, false);
+            }
+            f.log.ordre = ordre;
+            std::mt19937 random(damaged ? 11 : 7);
+            const auto pick = [&random](std::initializer_list<int> values) {
+                return values.begin()[random() % values.size()];
+            };
+            for (int i = 0; i < 400; ++i) {
+                f.add(pick({0, 1, 10}), pick({0, 5, 59}), pick({0, 30}), pick({1, 2, 10, 31}),
+                      pick({1, 2, 12}), pick({1999, 2002, 2026}), pick({1, 2, 3, 4, 5, 6}),
+                      pick({0, 1, 2, 3, 4, 5, 7, 8}));
+                if (damaged && i % 50 == 0) {
+                    TarcomRec& r = f.log.records.back();
+                    (i % 100 == 0 ? r.jour : r.minute) = static_cast<quint8>(100 + i / 4);
+                }
+            }
+            std::vector<HistoryLine> alone;
+            for (const TarcomRec& r : f.log.records) {
+                HistoryFixture one;
+                one.plans = f.plans;
+                one.log.records = {r};
+                one.log.count = 1;
+                const HistoryResult single = one.build(DateMode::All, 10, 3, 2002);
+                ASSERT_EQ(single.list2.size(), 1u);
+                alone.push_back(single.list2[0]);
+            }
+            SCOPED_TRACE(testing::Message() << "damaged " << damaged << " ordre " << ordre);
+            const HistoryResult r = f.build(DateMode::All, 10, 3, 2002);
+            EXPECT_EQ(r.connectionCount, 400);
+            EXPECT_EQ(r.list2, afficon(alone, ordre));
+        }
+    }
 }

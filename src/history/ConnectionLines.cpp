@@ -1,0 +1,175 @@
+#include "history/ConnectionLines.h"
+
+#include "history/MoneyColumn.h"
+#include "shared/Align.h"
+#include "shared/Tariff.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <numeric>
+
+namespace horodial {
+
+namespace {
+
+// esp2 of a byte value, held without allocation: a line is built from five of them.
+struct ShortText {
+    std::array<char16_t, 4> units{};
+    qsizetype size = 0;
+};
+
+const std::array<ShortText, 256>& esp2Bytes() {
+    static const std::array<ShortText, 256> table = [] {
+        std::array<ShortText, 256> t;
+        for (int i = 0; i < 256; ++i) {
+            const QString s = esp2(i);
+            t[static_cast<std::size_t>(i)].size = s.size();
+            std::copy_n(s.utf16(), s.size(), t[static_cast<std::size_t>(i)].units.begin());
+        }
+        return t;
+    }();
+    return table;
+}
+
+void append(LineUnits& out, const ShortText& t) {
+    out.appendShort(t.units, t.size);
+}
+
+// The characters 3 and 4 of the year written in full, as the line shows it.
+void appendYearDigits(LineUnits& out, int year) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, year).ptr;
+    for (const char* c = digits + 2; c < end && c < digits + 4; ++c) {
+        out.append(char16_t(*c));
+    }
+}
+
+// Below 100 each field is written in two characters, a space before a single
+// digit; a space sorts before the digits, so the texts order as the numbers.
+bool twoCharacterFields(const TarcomRec& r) {
+    return r.jour < 100 && r.mois < 100 && r.heure < 100 && r.minute < 100 && r.seconde < 100;
+}
+
+// The rank of each plan's name in the order of the texts, names equal but for
+// case sharing one rank; indexed by plan number.
+std::vector<quint8> nameRanks(const std::vector<QString>& names) {
+    std::vector<std::size_t> byName(names.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::stable_sort(byName.begin(), byName.end(), [&names](std::size_t a, std::size_t b) {
+        return compareFolded(names[a], names[b]) < 0;
+    });
+    std::vector<quint8> rank(names.size());
+    int r = 0;
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        if (i > 0 && compareFolded(names[byName[i - 1]], names[byName[i]]) != 0) {
+            ++r;
+        }
+        rank[byName[i]] = static_cast<quint8>(r);
+    }
+    return rank;
+}
+
+// What a line's text begins with, in one number that orders as the texts do:
+// year, month, day, hours, minutes, seconds, then the plan name's rank. Every
+// field stands at the same place in the lines of one year, the plan name is 15
+// characters, and lines whose numbers are equal differ, if at all, after it.
+quint64 orderKey(const TarcomRec& r, quint8 nameRank) {
+    return quint64(r.annee + 32768) << 43 | quint64(r.mois) << 36 | quint64(r.jour) << 29 |
+           quint64(r.heure) << 22 | quint64(r.minute) << 15 | quint64(r.seconde) << 8 | nameRank;
+}
+
+} // namespace
+
+ConnectionLineWriter::ConnectionLineWriter(const std::vector<QString>& names) : m_names(names) {}
+
+void ConnectionLineWriter::write(const TarcomRec& r, LineUnits& out) const {
+    static const auto& esp2Of = esp2Bytes();
+    const MoneyColumn& money = MoneyColumn::instance();
+    append(out, esp2Of[r.jour]);
+    out.append(u'-');
+    append(out, esp2Of[r.mois]);
+    out.append(u'-');
+    appendYearDigits(out, r.annee);
+    out.append(u' ');
+    append(out, esp2Of[r.heure]);
+    out.append(u'h');
+    append(out, esp2Of[r.minute]);
+    out.append(u'\'');
+    append(out, esp2Of[r.seconde]);
+    out.append(u' ');
+    out.append(u' ');
+    out.append(QStringView(m_names[r.fai]));
+    const Charge c = chargeOf(r.tarif, r.heure, r.minute, r.seconde);
+    if (c.francs) {
+        money.append(*c.francs / tariff::kFrancsPerEuro, out);
+        out.append(u'€');
+        money.append(*c.francs, out);
+        out.append(u'F');
+        out.append(u' ');
+        out.append(u' ');
+    }
+    out.append(QStringView(c.tariffText));
+}
+
+std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& chosen,
+                                         const std::vector<QString>& names, int ordretri) {
+    // The texts are made in log order, the order in which the records lie.
+    const ConnectionLineWriter writer(names);
+    LineUnits units;
+    std::vector<QString> texts;
+    texts.reserve(chosen.size());
+    for (const TarcomRec* r : chosen) {
+        units.clear();
+        writer.write(*r, units);
+        texts.push_back(units.toString());
+    }
+    const auto lineOf = [&](std::size_t i) {
+        return HistoryLine{std::move(texts[i]), chosen[i]->number(), chosen[i]->annee};
+    };
+
+    std::vector<HistoryLine> lines;
+    const bool fromFields = names.size() <= 256 &&
+                            std::all_of(chosen.begin(), chosen.end(),
+                                        [](const TarcomRec* r) { return twoCharacterFields(*r); });
+    if (!fromFields) {
+        lines.reserve(chosen.size());
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            lines.push_back(lineOf(i));
+        }
+        return afficon(std::move(lines), ordretri);
+    }
+
+    const std::vector<quint8> ranks = nameRanks(names);
+    struct Entry {
+        quint64 key;
+        quint32 index; // in chosen: equal lines keep their order
+    };
+    std::vector<Entry> order;
+    order.reserve(chosen.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        order.push_back({orderKey(*chosen[i], ranks[chosen[i]->fai]), quint32(i)});
+    }
+    std::sort(order.begin(), order.end(), [&texts](const Entry& a, const Entry& b) {
+        if (a.key != b.key) {
+            return a.key < b.key;
+        }
+        // Same date, duration and plan name: the rest of the texts decides.
+        const int c = compareFolded(texts[a.index], texts[b.index]);
+        return c != 0 ? c < 0 : a.index < b.index;
+    });
+    if (ordretri == 1) {
+        std::reverse(order.begin(), order.end());
+    }
+
+    lines.reserve(order.size() + order.size() / 8 + 1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && chosen[order[i].index]->mois != chosen[order[i - 1].index]->mois) {
+            lines.push_back({historySeparator(), 0, 0});
+        }
+        lines.push_back(lineOf(order[i].index));
+    }
+    return lines;
+}
+
+} // namespace horodial
