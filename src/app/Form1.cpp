@@ -360,13 +360,14 @@ void Form1::chartar() {
     in.barFullWidth = m_planLines->barFullWidth();
 
     QCoreApplication::processEvents();
-    const HistoryResult r = buildHistory(in);
+    HistoryResult r = buildHistory(in);
 
-    m_history->showHistory(r);
     affiinv->setChecked(r.invertedChecked);
     Frame7->closePanel();
     m_planLines->showBars(r.bars);
     m_list1 = r.list1;
+    // The list takes the lines over: a full log's lines are not copied.
+    m_history->showHistory(std::move(r));
 }
 
 void Form1::affiinv_Click() {

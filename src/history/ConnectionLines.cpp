@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <numeric>
+#include <utility>
 
 namespace horodial {
 
@@ -79,6 +80,44 @@ quint64 orderKey(const TarcomRec& r, quint8 nameRank) {
            quint64(r.heure) << 22 | quint64(r.minute) << 15 | quint64(r.seconde) << 8 | nameRank;
 }
 
+struct Entry {
+    quint64 key;
+    quint32 index; // in the chosen connections: equal lines keep their order
+};
+
+// Sorts the entries on their keys, equal keys keeping their order: a radix
+// sort, 11 bits at a time, that passes over a digit all the keys share. A
+// full log is sorted in a few passes over its entries, without a comparison.
+void sortByKey(std::vector<Entry>& entries) {
+    constexpr int kBits = 11;
+    constexpr int kPasses = 6; // 66 bits, the key has 59
+    constexpr quint64 kMask = (quint64(1) << kBits) - 1;
+    std::vector<std::array<quint32, std::size_t(1) << kBits>> counts(kPasses);
+    for (const Entry& e : entries) {
+        for (int p = 0; p < kPasses; ++p) {
+            ++counts[static_cast<std::size_t>(p)][e.key >> (p * kBits) & kMask];
+        }
+    }
+    // The second buffer is kept from one build to the next: taken afresh for
+    // each build of a full log, its pages cost more than the sort itself.
+    static thread_local std::vector<Entry> sorted;
+    sorted.resize(entries.size());
+    for (int p = 0; p < kPasses; ++p) {
+        auto& count = counts[static_cast<std::size_t>(p)];
+        if (std::find(count.begin(), count.end(), entries.size()) != count.end()) {
+            continue;
+        }
+        quint32 start = 0;
+        for (quint32& n : count) {
+            start += std::exchange(n, start);
+        }
+        for (const Entry& e : entries) {
+            sorted[count[e.key >> (p * kBits) & kMask]++] = e;
+        }
+        entries.swap(sorted);
+    }
+}
+
 } // namespace
 
 ConnectionLineWriter::ConnectionLineWriter(const std::vector<QString>& names) : m_names(names) {}
@@ -141,23 +180,23 @@ std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& ch
     }
 
     const std::vector<quint8> ranks = nameRanks(names);
-    struct Entry {
-        quint64 key;
-        quint32 index; // in chosen: equal lines keep their order
-    };
     std::vector<Entry> order;
     order.reserve(chosen.size());
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         order.push_back({orderKey(*chosen[i], ranks[chosen[i]->fai]), quint32(i)});
     }
-    std::sort(order.begin(), order.end(), [&texts](const Entry& a, const Entry& b) {
-        if (a.key != b.key) {
-            return a.key < b.key;
+    sortByKey(order);
+    // Same date, duration and plan name: the rest of the texts decides.
+    for (auto first = order.begin(); first != order.end();) {
+        const auto last = std::find_if(first, order.end(),
+                                       [key = first->key](const Entry& e) { return e.key != key; });
+        if (last - first > 1) {
+            std::stable_sort(first, last, [&texts](const Entry& a, const Entry& b) {
+                return compareFolded(texts[a.index], texts[b.index]) < 0;
+            });
         }
-        // Same date, duration and plan name: the rest of the texts decides.
-        const int c = compareFolded(texts[a.index], texts[b.index]);
-        return c != 0 ? c < 0 : a.index < b.index;
-    });
+        first = last;
+    }
     if (ordretri == 1) {
         std::reverse(order.begin(), order.end());
     }

@@ -246,8 +246,8 @@ void HistoryFrame::clearHistory() {
     m_list2Model->clear();
 }
 
-void HistoryFrame::showHistory(const HistoryResult& r) {
-    m_list2Model->setLines(r.list2);
+void HistoryFrame::showHistory(HistoryResult&& r) {
+    m_list2Model->setLines(std::move(r.list2));
     List3->clear();
     for (const ListLine& line : r.list3) {
         auto* item = new QListWidgetItem(line.text, List3);
@@ -258,7 +258,7 @@ void HistoryFrame::showHistory(const HistoryResult& r) {
 }
 
 void HistoryFrame::reorder(qint16 ordre) {
-    m_list2Model->setLines(afficon(m_list2Model->lines(), ordre));
+    m_list2Model->reorder(ordre);
 }
 
 void HistoryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacement& l) {

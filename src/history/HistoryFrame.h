@@ -66,8 +66,9 @@ class HistoryFrame : public QObject {
 
     // Empties the history list before a rebuild.
     void clearHistory();
-    // Shows what a history build gave: both lists, the list's width and the count.
-    void showHistory(const HistoryResult& r);
+    // Shows what a history build gave: both lists, the list's width and the
+    // count. The history lines are taken over, not copied.
+    void showHistory(HistoryResult&& r);
     // Puts the lines shown in the display order (1: newest first).
     void reorder(qint16 ordre);
     void applyLayout(const CommonPlacement& common, const LayoutPlacement& l);

@@ -8,6 +8,12 @@ void HistoryListModel::setLines(std::vector<HistoryLine> lines) {
     endResetModel();
 }
 
+void HistoryListModel::reorder(int ordretri) {
+    beginResetModel();
+    m_lines = afficon(std::move(m_lines), ordretri);
+    endResetModel();
+}
+
 int HistoryListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
 }

@@ -22,6 +22,8 @@ class HistoryListModel : public QAbstractListModel {
 
     void setLines(std::vector<HistoryLine> lines);
     void clear() { setLines({}); }
+    // Puts the lines in the display order of afficon, in one reset and without a copy.
+    void reorder(int ordretri);
     const std::vector<HistoryLine>& lines() const { return m_lines; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
