@@ -1,5 +1,9 @@
 #include "app/Form1.h"
 
+#include "assoc/AssocRules.h"
+#include "assoc/AssociationFrame.h"
+#include "assoc/BlockingFrame.h"
+
 #include "app/ConnectionStripFrame.h"
 #include "app/MainWindowMonitor.h"
 #include "app/NoticeFrame.h"
@@ -85,6 +89,13 @@ void Form1::buildPanels() {
         new EntryFrame(m_services.dialogs, m_services.clock, m_state, m_twips, m_apppath, canvas);
     Frame7->setVisible(false);
 
+    // The association and blocking panels, shown in place over the others.
+    Frame11 =
+        new AssociationFrame(m_services.dialogs, m_services.dialup, m_state, m_apppath, canvas);
+    m_twips.place(Frame11, 400, 20, 10500, 5200);
+    Frame10 = new BlockingFrame(m_services.dialogs, m_apppath, canvas);
+    m_twips.place(Frame10, 400, 20, 7000, 3600);
+
     // The last-connection strip, the notice and the one-second tick.
     m_monitor = new MainWindowMonitor(*this, m_services, m_apppath, canvas);
     Frame6 = &m_monitor->strip();
@@ -138,6 +149,12 @@ void Form1::buildMenus() {
     barhor = m_options->addAction(QStringLiteral("Barre horaire"));
     barhor->setObjectName(QStringLiteral("barhor"));
     connect(barhor, &QAction::triggered, this, &Form1::barhor_Click);
+    assoc = m_options->addAction(QStringLiteral("Associer"));
+    assoc->setObjectName(QStringLiteral("assoc"));
+    connect(assoc, &QAction::triggered, this, &Form1::assoc_Click);
+    blocdemande = m_options->addAction(QStringLiteral("Bloquer la demande"));
+    blocdemande->setObjectName(QStringLiteral("blocdemande"));
+    connect(blocdemande, &QAction::triggered, this, &Form1::blocdemande_Click);
     imprim = m_options->addAction(QStringLiteral("Imprimer"));
     imprim->setObjectName(QStringLiteral("imprim"));
     imprim->setShortcut(Qt::Key_F8);
@@ -176,6 +193,32 @@ void Form1::connectPanels() {
     connect(Frame7, &EntryFrame::logChanged, this, &Form1::rebuildKeepingView);
     connect(Frame7, &EntryFrame::awaitedConnectionSettled, this, &Form1::awaitedConnectionSettled);
     connect(Frame7, &EntryFrame::planWindowRequested, this, &Form1::nvfai_Click);
+    connect(Frame7, &EntryFrame::verifassocRequested, this, &Form1::verifassoc);
+    connect(m_monitor, &MainWindowMonitor::associationCheckDue, this, &Form1::verifassoc);
+    connect(Frame11, &AssociationFrame::showWindowRequested, this,
+            [this] { showInState(m_etatfen); });
+    connect(Frame11, &AssociationFrame::bringForwardRequested, this, [this] {
+        showInState(Qt::WindowMaximized);
+        bringToFront();
+        activateWindow();
+    });
+    connect(Frame11, &AssociationFrame::placeAtTopRequested, this, [this] {
+        Frame11->move(Frame11->x(), Frame6->y());
+        Frame6->raise();
+    });
+    connect(Frame11, &AssociationFrame::menusEnabledRequested, this, [this](bool enabled) {
+        m_fichier->menuAction()->setEnabled(enabled);
+        m_options->menuAction()->setEnabled(enabled);
+    });
+    connect(Frame11, &AssociationFrame::blockingMenuChanged, this,
+            [this](const QString& caption, bool visible) {
+                blocdemande->setText(caption);
+                blocdemande->setVisible(visible);
+            });
+    // A new connection name changes the tray tip.
+    connect(Frame11, &AssociationFrame::connectionNameChanged, this, [this](const QString& name) {
+        m_tray->setTip(QStringLiteral("Horodial avec : ") + name.trimmed() + QLatin1Char(' '));
+    });
 }
 
 void Form1::loadFailure(int code) {
@@ -224,6 +267,23 @@ void Form1::load(Start start) {
         return;
     }
 
+    // Without any association the user is asked once whether to make them now.
+    Frame11->hide();
+    enum class Asked { Not, Yes, No } asked = Asked::Not;
+    auto nbasso = AssocFile(m_apppath).readCount();
+    if (!nbasso.ok()) {
+        loadFailure(nbasso.error().code);
+    }
+    if (nbasso.valueOr(0) < 1) {
+        asked =
+            m_services.dialogs.askYesNo(assoc_text::startupQuestion(), assoc_text::startupTitle())
+                ? Asked::Yes
+                : Asked::No;
+    }
+    if (asked != Asked::No) {
+        loadasso();
+    }
+
     loadPlans();
 
     const bool trayArea = m_tray->available();
@@ -260,6 +320,19 @@ void Form1::load(Start start) {
     }
     m_planLines->clearResetDayBackgrounds();
 
+    defassoc();
+    if (m_state.sansentree == 0 && asked != Asked::No) {
+        verifassoc();
+    }
+    if (asked == Asked::Yes) {
+        Frame11->show();
+        Frame11->raise();
+        showInState(m_etatfen);
+        bringToFront();
+        activateWindow();
+        QCoreApplication::processEvents();
+    }
+
     // A connection cut off after a minute debit: the recovery question.
     if (recovery) {
         m_monitor->askRecovery();
@@ -279,6 +352,31 @@ QString Form1::activeConnectionName() {
     // reports, or nothing.
     const DialupService::Active active = m_services.dialup.activeConnection();
     return active.error == 0 && active.any ? active.name : QString();
+}
+
+void Form1::loadasso() {
+    Frame11->loadasso();
+}
+
+void Form1::defassoc() {
+    Frame11->defassoc();
+}
+
+void Form1::verifassoc() {
+    Frame11->verifassoc();
+}
+
+void Form1::assoc_Click() {
+    Frame11->assoc_Click();
+}
+
+void Form1::blocdemande_Click() {
+    Frame10->prepare();
+    defassoc();
+    Frame10->show();
+    Frame10->raise();
+    Frame6->raise();
+    QCoreApplication::processEvents();
 }
 
 void Form1::resumeAwaitedConnection() {

@@ -17,6 +17,8 @@ class QTimer;
 
 namespace horodial {
 
+class AssociationFrame;
+class BlockingFrame;
 class ConnectionStripFrame;
 class DateRangeFrame;
 class MainWindowMonitor;
@@ -65,6 +67,14 @@ class Form1 : public QMainWindow {
     void mnured_Click();    // tray menu "Réduire"
     void mnuquit_Click();   // tray menu "Quitter Horodial"
 
+    // The associations: the panel's fill, the clean-up, the check of the running
+    // connection, the menu "Associer" and the blocking menu item.
+    void loadasso();
+    void defassoc();
+    void verifassoc();
+    void assoc_Click();
+    void blocdemande_Click();
+
     // The monitor's tick: run by Timer1 once a second while the window is loaded,
     // and once directly at the end of the load step.
     void tick();
@@ -85,6 +95,8 @@ class Form1 : public QMainWindow {
     // The tariff bar: other panels close it (Command12_Click) or hide it (hideBar).
     TariffBarFrame& tariffBar() const { return *Frame8; }
     EntryFrame& entry() const { return *Frame7; }
+    AssociationFrame& associations() const { return *Frame11; }
+    BlockingFrame& blocking() const { return *Frame10; }
 
     int resol() const { return m_resol; }
     Qt::WindowStates etatfen() const { return m_etatfen; }
@@ -145,6 +157,8 @@ class Form1 : public QMainWindow {
     QMenu* m_options = nullptr;
     QAction* nvfai = nullptr;
     QAction* saisie = nullptr;
+    QAction* assoc = nullptr;       // "Associer"
+    QAction* blocdemande = nullptr; // "Bloquer la demande" / "Débloquer la demande"
     QAction* qui = nullptr;
     QMenu* tailcran = nullptr;
     QAction* m_tailcranAction = nullptr;
@@ -160,6 +174,8 @@ class Form1 : public QMainWindow {
     HistoryFrame* m_history = nullptr;
     DateRangeFrame* Frame3 = nullptr;
     EntryFrame* Frame7 = nullptr;
+    AssociationFrame* Frame11 = nullptr;
+    BlockingFrame* Frame10 = nullptr;
     TipsFrame* Frame5 = nullptr;
     TariffBarFrame* Frame8 = nullptr;
     TrayIntegration* m_tray = nullptr;

@@ -1,5 +1,7 @@
 #include "app/MainWindowMonitor.h"
 
+#include "assoc/AssociationFrame.h"
+
 #include "app/ConnectionStripFrame.h"
 #include "app/Form1.h"
 #include "app/LiveDebit.h"
@@ -142,8 +144,7 @@ void MainWindowMonitor::letEventsRun() {
 // ---- While connected ----
 
 bool MainWindowMonitor::associationPanelShown() const {
-    // The association panel is not part of the window yet.
-    return false;
+    return m_window.associations().panelShown();
 }
 
 void MainWindowMonitor::verifassoc() {
