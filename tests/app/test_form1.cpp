@@ -4,11 +4,14 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "app/Form1.h"
+#include "assoc/AssocRules.h"
+#include "assoc/AssociationFrame.h"
 #include "history/DateRangeFrame.h"
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
 #include "log/EntryFrame.h"
 #include "log/TariffBarFrame.h"
+#include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
@@ -67,9 +70,33 @@ struct Harness : DataFolder, FakeServices {
         QObject::connect(f.get(), &Form1::quitRequested, [this] { ++quits; });
         return f;
     }
+    // Plans without any association make the start-up ask whether to associate
+    // now. The harness answers it as a user who declines, unless a test sets
+    // another answer, and checks it was asked; the boxes a test looks at are the
+    // ones after it.
+    Dialogs::Answer startupAnswer = Dialogs::Answer::No;
+    bool startupAsks() const {
+        return PlanFiles(dir.path()).readCount().valueOr(0) > 0 &&
+               AssocFile(dir.path()).readCount().valueOr(0) < 1;
+    }
     Form1& load(Form1::Start start = Form1::Start::Fresh) {
         form = make();
+        const bool asks = startupAsks();
+        const qsizetype before = dialogs.asked.size();
+        if (asks) {
+            dialogs.answers.push_front(startupAnswer); // the first question of the load
+        }
         form->load(start);
+        if (asks) {
+            [&] {
+                QVERIFY(dialogs.asked.size() > before);
+                QCOMPARE(dialogs.asked[before].title, assoc_text::startupTitle());
+                QCOMPARE(dialogs.asked[before].buttons, Dialogs::Buttons::YesNo);
+            }();
+            if (dialogs.asked.size() > before) {
+                dialogs.asked.removeAt(before);
+            }
+        }
         return *form;
     }
 
@@ -343,6 +370,7 @@ class TestForm1 : public QObject {
 
         // The next start comes back in the smaller layout.
         auto again = h.make();
+        h.dialogs.queue(Dialogs::Answer::No); // still no association: declined again
         again->load();
         QVERIFY(again->findChild<QAction*>(QStringLiteral("ptit"))->isChecked());
         QCOMPARE(again->etatfen(), Qt::WindowStates(Qt::WindowNoState));
@@ -352,6 +380,50 @@ class TestForm1 : public QObject {
         QVERIFY(h.find<QLabel>("Label39")->isVisibleTo(&f));
         QCOMPARE(f.etatfen(), Qt::WindowStates(Qt::WindowMaximized));
         QVERIFY(h.action("grandi")->isChecked());
+    }
+
+    // The start-up with plans: the question when nothing is associated, and what
+    // each answer leaves (the panel's fill, the panel, the window).
+    void startupAssociationQuestion_data() {
+        QTest::addColumn<bool>("associated");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("panelShown");
+        QTest::newRow("associations exist: no question")
+            << true << int(Dialogs::Answer::Ok) << true << false;
+        QTest::newRow("No: no fill, no check")
+            << false << int(Dialogs::Answer::No) << false << false;
+        QTest::newRow("Yes: the panel in front")
+            << false << int(Dialogs::Answer::Yes) << true << true;
+    }
+    void startupAssociationQuestion() {
+        QFETCH(bool, associated);
+        QFETCH(int, answer);
+        QFETCH(bool, filled);
+        QFETCH(bool, panelShown);
+        Harness h;
+        const int plan = h.addPlan(QStringLiteral("Wanadoo"));
+        h.dialup.entriesResult.names = {QStringLiteral("Orange"), QStringLiteral("Autre")};
+        h.dialup.activeResult = {0, true, QStringLiteral("Orange")};
+        if (associated) {
+            QVERIFY(!AssocFile(h.dir.path()).append(QStringLiteral("Orange"), plan));
+        }
+        const QByteArray assocBefore = h.dir.read(QStringLiteral("assoc.don"));
+        QCOMPARE(h.startupAsks(), !associated);
+        h.startupAnswer = Dialogs::Answer(answer);
+        Form1& f = h.load();
+        QVERIFY(h.dialogs.asked.isEmpty()); // the harness took the start-up question
+        AssociationFrame& panel = f.associations();
+        QCOMPARE(panel.lstEntries->findText(QStringLiteral("Autre")) >= 0, filled);
+        QCOMPARE(panel.panelShown(), panelShown);
+        // A fresh start stays in the tray unless the panel was asked for.
+        QCOMPARE(f.isVisible(), panelShown);
+        QCOMPARE(h.dir.read(QStringLiteral("assoc.don")), assocBefore);
+        // The check ran only when the associations were not declined (no connection
+        // is up, so it leaves the plan alone), and the blocking item shows while
+        // nothing is associated.
+        QCOMPARE(h.action("blocdemande")->isVisible(), !associated);
+        QCOMPARE(h.action("blocdemande")->text(), QStringLiteral("Bloquer la demande"));
     }
 
     void historyFiltersAndOrder() {

@@ -5,6 +5,7 @@
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
+#include "store/AssocFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
 
@@ -100,9 +101,14 @@ class TestMonitorE2e : public QObject {
 
 void TestMonitorE2e::connectionThenKilledDuringTheNext() {
     TempDataDir dir;
-    QVERIFY(PlanFiles(dir.path()).create(planInput(QStringLiteral("Wanadoo"))).ok());
+    const int plan = PlanFiles(dir.path()).create(planInput(QStringLiteral("Wanadoo"))).value();
+    // Only the entry Autre is associated, and the questions about associations are
+    // blocked: nothing asks at start, and a connection dialled from Orange is not
+    // recognised.
+    QVERIFY(!AssocFile(dir.path()).append(QStringLiteral("Autre"), plan));
+    QVERIFY(!AssocFile(dir.path()).writeBlocked(true));
     const QString modem = dir.file(QStringLiteral("modem.txt"));
-    writeModem(modem, "entry Orange\n");
+    writeModem(modem, "entry Orange\nentry Autre\n");
     const QString temp = dir.file(StateFile::fileName());
 
     QString start;
@@ -112,7 +118,7 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
         QCOMPARE(first.waitFor(QStringLiteral("dernière connexion : de  à ([^,\\s]+)")),
                  QStringLiteral("Problème"));
 
-        writeModem(modem, "entry Orange\nactive Orange connected\n");
+        writeModem(modem, "entry Orange\nentry Autre\nactive Orange connected\n");
         start = first.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
         QVERIFY2(!start.startsWith(QLatin1Char('(')), first.err.constData());
         QByteArray bytes = dir.read(StateFile::fileName());
@@ -121,7 +127,7 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
         QCOMPARE(bytes.mid(44, 4), hex("0200 0000"));
 
         QTest::qWait(2500);
-        writeModem(modem, "entry Orange\n");
+        writeModem(modem, "entry Orange\nentry Autre\n");
         end = first.waitFor(QStringLiteral("connexion terminée à (\\d\\d:\\d\\d:\\d\\d)"));
         const QString fields =
             first.waitFor(QStringLiteral("panneau de saisie : (\\d\\d h \\d\\d mn \\d\\d sec)"));
@@ -140,14 +146,14 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
     {
         Program second(dir.path(), modem);
         QCOMPARE(second.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")), end);
-        writeModem(modem, "entry Orange\nactive Orange connected\n");
+        writeModem(modem, "entry Orange\nentry Autre\nactive Orange connected\n");
         const QString again =
             second.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
         QCOMPARE(dir.read(StateFile::fileName()).mid(4, 10), storedTime(again));
         second.kill(); // SIGKILL during the connection
     }
 
-    writeModem(modem, "entry Orange\n");
+    writeModem(modem, "entry Orange\nentry Autre\n");
     Program third(dir.path(), modem);
     QCOMPARE(third.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")),
              QStringLiteral("Problème"));

@@ -11,12 +11,14 @@
 #include "app/Form1.h"
 #include "app/MainWindowMonitor.h"
 #include "app/NoticeFrame.h"
+#include "assoc/AssocRules.h"
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
 #include "log/EntryFrame.h"
 #include "log/TariffBarFrame.h"
 #include "plans/Form2.h"
 #include "platform/Twips.h"
+#include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
@@ -50,7 +52,15 @@ struct Harness : DataFolder, FakeServices {
     std::unique_ptr<Form1> form;
     int planWindowOpened = 0;
 
-    Harness() { clock.set(kToday, QTime(10, 0, 0)); }
+    // The user dials from the phonebook entry Orange. Until a test associates it
+    // with a plan, the user has declined the associations: the start-up question
+    // is answered No and the association questions are blocked.
+    Harness() {
+        clock.set(kToday, QTime(10, 0, 0));
+        dialup.entriesResult.names = {QStringLiteral("Orange")};
+        dialup.activeResult = {0, true, QStringLiteral("Orange")};
+        QVERIFY(!AssocFile(dir.path()).writeBlocked(true));
+    }
 
     int addPlan(const QString& name, int tarif = 1, int heures = 20) {
         return PlanFiles(dir.path()).create(planInput(name, tarif, heures)).value();
@@ -65,17 +75,28 @@ struct Harness : DataFolder, FakeServices {
         form = std::make_unique<Form1>(services, dir.path());
         QObject::connect(form.get(), &Form1::planWindowRequested,
                          [this](bool) { ++planWindowOpened; });
+        const bool asks = AssocFile(dir.path()).readCount().valueOr(0) < 1;
+        const qsizetype before = dialogs.asked.size();
+        if (asks) {
+            dialogs.answers.push_front(Dialogs::Answer::No);
+        }
         form->load();
+        if (asks) {
+            const bool asked = dialogs.asked.size() > before &&
+                               dialogs.asked[before].title == assoc_text::startupTitle();
+            [asked] { QVERIFY2(asked, "the start-up did not ask to associate"); }();
+            if (asked) {
+                dialogs.asked.removeAt(before);
+            }
+        }
         // The test runs the ticks itself.
         form->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
         return *form;
     }
-    // The association check finds plan `plan` on bar `bar` for every connection.
-    void associate(int plan, int bar) {
-        QObject::connect(monitor(), &MainWindowMonitor::associationCheckDue, [this, plan, bar] {
-            form->state().currentPlan = plan;
-            form->state().forcours = bar;
-        });
+    // The entry Orange is associated with `plan`: the association check of every
+    // connection finds it.
+    void associate(int plan) {
+        QVERIFY(!AssocFile(dir.path()).append(QStringLiteral("Orange"), plan));
     }
     void tickAt(const QTime& t, bool connected) {
         clock.set(kToday, t);
@@ -125,6 +146,7 @@ class TestMonitorWindow : public QObject {
     void startupAfterMidnight();
     void trayTipNamesTheActiveConnection();
     void endWithoutAnyPlanOpensThePlanWindowAndComesBack();
+    void closingTheAssociationPanelDebitsAtTheNextTick();
 };
 
 void TestMonitorWindow::connectionShownOnTheStripAndCaption() {
@@ -198,7 +220,7 @@ void TestMonitorWindow::liveDebit() {
     const int plan = h.addPlan(QStringLiteral("Wanadoo"));
     h.addConnection(usedBefore / 60, usedBefore % 60, 0, plan);
     h.load();
-    h.associate(plan, 1);
+    h.associate(plan);
     h.tickAt(at("10:00:00"), true);
     h.dialogs.clear();
     h.tickAt(at("10:00:00").addSecs(60 * elapsed), true);
@@ -228,7 +250,7 @@ void TestMonitorWindow::debitWithoutMinutesLeftLeavesTheLine() {
     Harness h;
     const int plan = h.addPlan(QStringLiteral("Wanadoo"));
     h.load();
-    h.associate(plan, 1);
+    h.associate(plan);
     // A history of every period leaves no minutes for the live debit.
     h.form->history().selectDateFilter(2);
     const QString before = h.line(0).Label9->text();
@@ -243,7 +265,7 @@ void TestMonitorWindow::endRecordedAutomaticallyThenNoticeForFiveTicks() {
     Harness h;
     const int plan = h.addPlan(QStringLiteral("Wanadoo"));
     h.load();
-    h.associate(plan, 1);
+    h.associate(plan);
     h.tickAt(at("10:00:00"), true);
     h.tickAt(at("10:05:29"), true);
     h.tickAt(at("10:05:30"), false);
@@ -323,7 +345,7 @@ void TestMonitorWindow::endWhileEditingDropsTheEdit() {
     h.entry().loadRecord(1, 0);
     QTest::keyClicks(h.entry().Text1[0], QStringLiteral("2"));
     QVERIFY(!h.entry().Command2->isHidden()); // "Enreg. Modif." shows the change
-    h.associate(plan, 1);
+    h.associate(plan);
     h.tickAt(at("10:00:00"), true);
     h.tickAt(at("10:00:40"), false);
     // No "Modifications non sauvegardées": the new connection is recorded.
@@ -364,20 +386,19 @@ void TestMonitorWindow::startupAfterACrashAsksToRecover() {
     h.addPlan(QStringLiteral("Wanadoo"));
     const int plan = h.addPlan(QStringLiteral("Free"));
     {
-        // The program was killed 1 h 07 min into a connection of plan 2.
+        // The program was killed 1 h 07 min into a connection of plan 2, the
+        // second active plan.
+        h.associate(plan);
         auto first = std::make_unique<Form1>(h.services, h.dir.path());
         first->load();
         first->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
-        QObject::connect(first->findChild<MainWindowMonitor*>(QStringLiteral("monitor")),
-                         &MainWindowMonitor::associationCheckDue, [&first, plan] {
-                             first->state().currentPlan = plan;
-                             first->state().forcours = 2;
-                         });
         h.dialup.connected = true;
         for (int minute = 0; minute <= 67; ++minute) {
             h.clock.set(kToday, at("09:00:00").addSecs(60 * minute));
             first->tick();
         }
+        QCOMPARE(first->state().currentPlan, plan);
+        QCOMPARE(first->state().forcours, 2);
         h.dialogs.clear();
     }
     h.dialup.connected = false;
@@ -433,8 +454,15 @@ void TestMonitorWindow::endWithoutAnyPlanOpensThePlanWindowAndComesBack() {
     PlanFiles plans(dir.path());
     const int deleted = plans.create(planInput(QStringLiteral("Ancien"))).value();
     QVERIFY(!plans.remove(deleted, true, {deleted}));
+    // The user declined the associations and blocked the questions about them.
+    s.dialup.entriesResult.names = {QStringLiteral("Orange")};
+    QVERIFY(!AssocFile(dir.path()).writeBlocked(true));
+    s.dialogs.queue(Dialogs::Answer::No);
     App app(s.services, dir.path());
     QCOMPARE(app.start(), -1);
+    QCOMPARE(s.dialogs.asked.size(), 1);
+    QCOMPARE(s.dialogs.asked[0].title, assoc_text::startupTitle());
+    s.dialogs.clear();
     Form1* main = app.mainWindow();
     QVERIFY(main != nullptr);
     main->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
@@ -456,6 +484,7 @@ void TestMonitorWindow::endWithoutAnyPlanOpensThePlanWindowAndComesBack() {
     QTest::keyClicks(plan->Text1, QStringLiteral("Orange"));
     QTest::keyClicks(plan->Text2, QStringLiteral("20"));
     QTest::mouseClick(plan->Command1, Qt::LeftButton);
+    s.dialogs.queue(Dialogs::Answer::No); // still no association when the window comes back
     QTest::mouseClick(plan->Command4, Qt::LeftButton);
     main = app.mainWindow();
     QVERIFY(main != nullptr);
@@ -465,6 +494,39 @@ void TestMonitorWindow::endWithoutAnyPlanOpensThePlanWindowAndComesBack() {
     QCOMPARE(main->entry().Text1[2]->text(), QStringLiteral("20"));
     QCOMPARE(main->state().nonenreg, 1);
     QVERIFY(!main->findChild<QAction*>(QStringLiteral("nvfai"))->isEnabled());
+}
+
+void TestMonitorWindow::closingTheAssociationPanelDebitsAtTheNextTick() {
+    Harness h;
+    h.addPlan(QStringLiteral("Wanadoo"));
+    const int plan = h.addPlan(QStringLiteral("Free"));
+    h.associate(plan);
+    h.load();
+    h.tickAt(at("10:00:00"), true); // rising edge: plan 2 on the second line
+    QCOMPARE(h.form->state().forcours, 2);
+    h.tickAt(at("10:00:10"), true);
+    QCOMPARE(StateFile(h.dir.path()).read().value().mark, 0); // no minute yet
+
+    // The panel opened and closed mid-minute: the next tick debits whatever the
+    // seconds, once.
+    h.form->associations().assoc_Click();
+    QVERIFY(h.form->associations().panelShown());
+    QTest::mouseClick(h.form->associations().Command15, Qt::LeftButton);
+    QVERIFY(!h.form->associations().panelShown());
+    QCOMPARE(h.form->state().redebit, 1);
+    h.tickAt(at("10:02:17"), true);
+    StateFile::State state = StateFile(h.dir.path()).read().value();
+    QCOMPARE(state.mark, 1);
+    QCOMPARE(state.plan, plan);
+    QCOMPARE(state.minutes.toText(), QStringLiteral("02"));
+    QCOMPARE(state.hours.toText(), QStringLiteral("00"));
+    QCOMPARE(h.form->state().redebit, 0);
+
+    // The following tick, still mid-minute, writes nothing.
+    QVERIFY(!StateFile(h.dir.path()).writeInteger(StateFile::Mark, 0));
+    h.tickAt(at("10:03:18"), true);
+    QCOMPARE(StateFile(h.dir.path()).read().value().mark, 0);
+    QVERIFY(h.dialogs.asked.isEmpty());
 }
 
 HORODIAL_QTEST_MAIN(TestMonitorWindow)
