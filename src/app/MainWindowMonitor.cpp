@@ -348,6 +348,7 @@ void MainWindowMonitor::showNotice() {
     Frame12->setGeometry(entry.geometry());
     Frame12->setVisible(true);
     Frame12->stackUnder(&m_window.entry());
+    qCInfo(lcMonitor, "avis : %s", qUtf8Printable(Frame12->plan()));
 }
 
 } // namespace horodial

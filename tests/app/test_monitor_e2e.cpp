@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "store/AssocFile.h"
+#include "store/LogFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
 
@@ -97,6 +98,7 @@ class TestMonitorE2e : public QObject {
 
   private slots:
     void connectionThenKilledDuringTheNext();
+    void associatedConnectionRecordedWithoutAClick();
 };
 
 void TestMonitorE2e::connectionThenKilledDuringTheNext() {
@@ -157,6 +159,78 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
     Program third(dir.path(), modem);
     QCOMPARE(third.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")),
              QStringLiteral("Problème"));
+}
+
+// The chain the user lives with: the entry Orange associated with an active 20 h
+// plan that rounds up to the minute; a connection from Orange is recorded against
+// that plan when it ends, and the notice says so. Then a kill during a connection
+// after its minute debit, and the start that follows asks to recover it.
+void TestMonitorE2e::associatedConnectionRecordedWithoutAClick() {
+    TempDataDir dir;
+    const int plan = PlanFiles(dir.path()).create(planInput(QStringLiteral("Wanadoo"))).value();
+    QVERIFY(!AssocFile(dir.path()).append(QStringLiteral("Orange"), plan));
+    const QByteArray assoc = dir.read(AssocFile::fileName());
+    const QString modem = dir.file(QStringLiteral("modem.txt"));
+    writeModem(modem, "entry Orange\n");
+
+    QString end;
+    {
+        Program first(dir.path(), modem);
+        QCOMPARE(first.waitFor(QStringLiteral("dernière connexion : de  à ([^,\\s]+)")),
+                 QStringLiteral("Problème"));
+        writeModem(modem, "entry Orange\nactive Orange connected\n");
+        const QString start =
+            first.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
+        QVERIFY2(!start.startsWith(QLatin1Char('(')), first.err.constData());
+        QTest::qWait(2500);
+        writeModem(modem, "entry Orange\n");
+        end = first.waitFor(QStringLiteral("connexion terminée à (\\d\\d:\\d\\d:\\d\\d)"));
+        QCOMPARE(first.waitFor(QStringLiteral("avis : ([^\\n]*)")),
+                 QStringLiteral("Avec : Wanadoo"));
+        QVERIFY2(!first.err.contains("question"), first.err.constData());
+
+        // One record, the plan's number and class, a few seconds rounded up to 1 min.
+        const auto log = LogFile(dir.path()).readAll();
+        QVERIFY(log.ok());
+        QCOMPARE(log.value().count, 1);
+        const TarcomRec& rec = log.value().records[0];
+        QCOMPARE(int(rec.fai), plan);
+        QCOMPARE(int(rec.tarif), 1);
+        QCOMPARE(QList<int>({rec.heure, rec.minute, rec.seconde}), QList<int>({0, 1, 0}));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(QList<int>({rec.jour, rec.mois, rec.annee}),
+                 QList<int>({today.day(), today.month(), today.year()}));
+        QCOMPARE(dir.read(StateFile::fileName()).mid(24, 10), storedTime(end));
+    }
+    QCOMPARE(dir.read(AssocFile::fileName()), assoc); // kept across runs
+
+    StateFile::State state;
+    {
+        Program second(dir.path(), modem);
+        QCOMPARE(second.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")), end);
+        writeModem(modem, "entry Orange\nactive Orange connected\n");
+        second.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
+        // The rising edge debits the plan into temp.don; then the kill.
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QTest::qWait(250);
+            state = StateFile(dir.path()).read().value();
+        } while (state.mark != 1 && timer.elapsed() < 75000);
+        second.kill();
+    }
+    QCOMPARE(state.mark, 1);
+    QCOMPARE(int(state.plan), plan);
+    QCOMPARE(state.hours.toText(), QStringLiteral("00"));
+    QCOMPARE(LogFile(dir.path()).readCount().value(), 1);
+
+    writeModem(modem, "entry Orange\n");
+    Program third(dir.path(), modem);
+    QCOMPARE(third.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")),
+             QStringLiteral("Problème"));
+    QCOMPARE(third.waitFor(QStringLiteral("question : ([^\\r\\n]*)")),
+             QStringLiteral("Horodial a détecté une connexion de 00h ") + state.minutes.toText() +
+                 QStringLiteral("' non enregistrée."));
 }
 
 HORODIAL_QTEST_MAIN(TestMonitorE2e)

@@ -12,6 +12,7 @@
 #include "app/MainWindowMonitor.h"
 #include "app/NoticeFrame.h"
 #include "assoc/AssocRules.h"
+#include "assoc/AssociationFrame.h"
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
 #include "log/EntryFrame.h"
@@ -502,10 +503,12 @@ void TestMonitorWindow::closingTheAssociationPanelDebitsAtTheNextTick() {
     const int plan = h.addPlan(QStringLiteral("Free"));
     h.associate(plan);
     h.load();
-    h.tickAt(at("10:00:00"), true); // rising edge: plan 2 on the second line
+    h.tickAt(at("10:00:05"), true); // rising edge: plan 2 on the second line, debited
     QCOMPARE(h.form->state().forcours, 2);
-    h.tickAt(at("10:00:10"), true);
-    QCOMPARE(StateFile(h.dir.path()).read().value().mark, 0); // no minute yet
+    QCOMPARE(StateFile(h.dir.path()).read().value().mark, 1);
+    QVERIFY(!StateFile(h.dir.path()).writeInteger(StateFile::Mark, 0));
+    h.tickAt(at("10:00:15"), true);
+    QCOMPARE(StateFile(h.dir.path()).read().value().mark, 0); // mid-minute: no debit
 
     // The panel opened and closed mid-minute: the next tick debits whatever the
     // seconds, once.
@@ -518,7 +521,7 @@ void TestMonitorWindow::closingTheAssociationPanelDebitsAtTheNextTick() {
     StateFile::State state = StateFile(h.dir.path()).read().value();
     QCOMPARE(state.mark, 1);
     QCOMPARE(state.plan, plan);
-    QCOMPARE(state.minutes.toText(), QStringLiteral("02"));
+    QCOMPARE(state.minutes.toText(), QStringLiteral("02")); // 2 min 12 s in
     QCOMPARE(state.hours.toText(), QStringLiteral("00"));
     QCOMPARE(h.form->state().redebit, 0);
 
