@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/DataFolder.h"
 #include "app/Form1.h"
+#include "assoc/AssocRules.h"
 #include "plans/Form2.h"
 #include "store/PlanFiles.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,7 +164,10 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     QTest::mouseClick(plan->Command1, Qt::LeftButton);
     QVERIFY(plan->Command4->isEnabled());
     QPointer<Form2> oldPlan = plan;
+    s.dialogs.queue(Dialogs::Answer::No); // associations: not now
     QTest::mouseClick(plan->Command4, Qt::LeftButton);
+    QCOMPARE(s.dialogs.asked.size(), 1);
+    QCOMPARE(s.dialogs.asked[0].title, assoc_text::startupTitle());
     Form1* main = app.mainWindow();
     QVERIFY(main != nullptr);
     QVERIFY(main->isVisible());
@@ -290,12 +295,14 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
         if (asRoot) {
             QVERIFY(::seteuid(65534) == 0);
         }
+        s.dialogs.queue(Dialogs::Answer::No); // no association either: not now
         main.load(Form1::Start::Fresh);
         if (asRoot) {
             QVERIFY(::seteuid(0) == 0);
         }
         QVERIFY(!planWindow);
-        QVERIFY(!s.dialogs.asked.isEmpty());
+        QVERIFY(std::any_of(s.dialogs.asked.begin(), s.dialogs.asked.end(),
+                            [](const auto& a) { return a.title != assoc_text::startupTitle(); }));
     }
     QVERIFY(::chmod(qPrintable(faiPath), 0644) == 0);
     QCOMPARE(dir.read(PlanFiles::faiName()), fai);
