@@ -324,7 +324,7 @@ void TestMonitorWindow::endRecordedOnTheDayItStarted() {
     // A record of the 10th opened, then given up: the panel held its date.
     h.entry().loadRecord(1, 0);
     h.entry().Command10_Click();
-    h.associate(plan, 1);
+    h.associate(plan);
     h.clock.set(QDate(2002, 3, 12), at("23:59:50"));
     h.dialup.connected = true;
     h.form->tick();
