@@ -5,6 +5,7 @@
 #include "TestRecords.h"
 #include "XSession.h"
 #include "shared/Product.h"
+#include "store/AssocFile.h"
 #include "store/PlanFiles.h"
 
 #include <QDir>
@@ -26,8 +27,11 @@ struct Desktop {
 
     explicit Desktop(XSession::Options options = {}) : x(options) { QDir().mkpath(folder); }
 
+    // A plan, associated with the phonebook entry Club: the start asks nothing.
     void addPlan(const QString& name = QStringLiteral("Club")) {
-        ASSERT_TRUE(PlanFiles(folder).create(planInput(name)).ok());
+        const auto plan = PlanFiles(folder).create(planInput(name));
+        ASSERT_TRUE(plan.ok());
+        ASSERT_FALSE(AssocFile(folder).append(QStringLiteral("Club"), plan.value()));
     }
     void start() {
         dir.write(QStringLiteral("modem.txt"), "entry Club\n");
@@ -183,6 +187,12 @@ TEST_P(SmallScreen, FirstPlanSavedWithTheMouse) {
     })) << "fai.don holds "
         << d.dir.read(QStringLiteral("data/fai.don")).size() << " bytes";
     d.x.click(QPoint(client.left() + 562, client.bottom() - 28)); // "Fermer"
+    // A plan and no association yet: the main window asks; "Non" (its Escape button).
+    const QString ask = d.x.waitForWindow(QStringLiteral("Horodial manque association"));
+    ASSERT_FALSE(ask.isEmpty());
+    d.x.tool(QStringLiteral("xdotool"),
+             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), ask});
+    d.x.key(QStringLiteral("Escape"));
     const QString main = d.mainWindow();
     ASSERT_FALSE(main.isEmpty());
     EXPECT_TRUE(XSession::waitUntil([&] { return d.shownNormally(main); }));
