@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/Form1.h"
 #include "app/SingleInstance.h"
@@ -15,11 +16,11 @@
 #include "platform/dialup/DialupFactory.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEvent>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
@@ -218,28 +219,16 @@ int runApplication(int argc, char** argv) {
     // box or the plan window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Horodial : durée des connexions à Internet et suivi des forfaits."));
-    parser.addHelpOption();
-    const QCommandLineOption dataDir(
-        QStringLiteral("data-dir"),
-        QStringLiteral("Dossier des données (par défaut ~/.local/share/horodial/)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption dialup(
-        QStringLiteral("dialup"),
-        QStringLiteral("Service d'accès à distance : nm, ppp ou sim:FICHIER (par défaut : "
-                       "NetworkManager s'il tourne, sinon pppd)."),
-        QStringLiteral("nm|ppp|sim:FILE"));
-    const QCommandLineOption verbose(
-        QStringLiteral("verbose"),
-        QStringLiteral("Écrit les étapes du démarrage sur la sortie d'erreur."));
-    parser.addOptions({dataDir, dialup, verbose});
-    parser.process(app);
+    // The toolkit took its own options out of the arguments; the rest says what to do.
+    const CommandLine line = parseCommandLine(commandArguments(argc, argv));
+    if (line.command != CommandLine::Command::Window) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return runCommand(line, out, err);
+    }
 
     QString error;
-    std::unique_ptr<DialupService> dialupService =
-        createDialupService(parser.value(dialup), &error);
+    std::unique_ptr<DialupService> dialupService = createDialupService(line.dialup, &error);
     if (!dialupService) {
         std::fprintf(stderr, "horodial: %s\n", error.toLocal8Bit().constData());
         return 2;
@@ -257,12 +246,10 @@ int runApplication(int argc, char** argv) {
         return QtLinePrinter::forDefaultPrinter(
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), clock.now());
     };
-    const QString apppath =
-        dataFolderPath(parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolder());
 
-    App program(services, apppath);
-    program.setVerbose(parser.isSet(verbose));
-    logLine(parser.isSet(verbose),
+    App program(services, line.dataFolder);
+    program.setVerbose(line.verbose);
+    logLine(line.verbose,
             QStringLiteral("accès à distance : %1").arg(dialupService->backendName()));
     const int status = program.start();
     if (status >= 0) {

@@ -44,21 +44,7 @@ void printDialupStatus(DialupService& service, QTextStream& out) {
     out.flush();
 }
 
-int dialupStatusMain(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    QString choice;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--dialup")) {
-            if (i + 1 >= arguments.size()) {
-                err << "L'option --dialup attend une valeur : nm, ppp ou sim:FICHIER\n";
-                err.flush();
-                return 2;
-            }
-            choice = arguments.at(++i);
-        } else if (argument.startsWith(QLatin1String("--dialup="))) {
-            choice = argument.mid(9);
-        }
-    }
+int dialupStatusMain(const QString& choice, QTextStream& out, QTextStream& err) {
     QString error;
     std::unique_ptr<DialupService> service = createDialupService(choice, &error);
     if (!service) {

@@ -1,28 +1,22 @@
 #include "app/App.h"
-#include "app/DialupStatus.h"
-#include "history/Report.h"
+#include "app/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv) {
-    // Commands that run without windows are dispatched here, before the application starts.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--report") == 0) {
-            QCoreApplication app(argc, argv);
-            QTextStream out(stdout);
-            QTextStream err(stderr);
-            return horodial::reportMain(QCoreApplication::arguments(), out, err);
-        }
-        if (std::strcmp(argv[i], "--dialup-status") == 0) {
-            QCoreApplication app(argc, argv);
-            QTextStream out(stdout);
-            QTextStream err(stderr);
-            return horodial::dialupStatusMain(QCoreApplication::arguments(), out, err);
-        }
+    using horodial::CommandLine;
+    const CommandLine line = horodial::parseCommandLine(horodial::commandArguments(argc, argv));
+    // The window, and arguments that may hold the toolkit's own options: the
+    // window's application object takes those out, then the rest is read again.
+    if (line.command == CommandLine::Command::Window || horodial::onlyToolkitOptionsUnknown(line)) {
+        return horodial::runApplication(argc, argv);
     }
-    return horodial::runApplication(argc, argv);
+    // The commands without windows.
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return horodial::runCommand(line, out, err);
 }

@@ -17,16 +17,25 @@ struct ReportRun {
     QString err;
 };
 
-ReportRun report(const QStringList& args) {
+ReportRun report(const ReportRequest& request) {
     QString out;
     QString err;
     QTextStream o(&out);
     QTextStream e(&err);
-    const int status = reportMain(
-        QStringList{QStringLiteral("horodial"), QStringLiteral("--report")} + args, o, e);
+    const int status = reportMain(request, o, e);
     o.flush();
     e.flush();
     return {status, out, err};
+}
+
+ReportRequest request(const QString& folder, DateMode mode = DateMode::CurrentPeriod,
+                      int planFilter = -1) {
+    ReportRequest r;
+    r.folder = folder;
+    r.today = QDate(2002, 3, 10);
+    r.mode = mode;
+    r.planFilter = planFilter;
+    return r;
 }
 
 } // namespace
@@ -34,27 +43,23 @@ ReportRun report(const QStringList& args) {
 TEST(Report, PrintsWhatTheWindowShows) {
     TempDataDir dir;
     test::writeReportFixture(dir.path());
-    const QString d = dir.path();
+    ReportRequest range = request(dir.path(), DateMode::ChosenRange);
+    range.start = {2002, 2, QStringLiteral("20")};
+    range.end = {2002, 3, QStringLiteral("2")};
     struct Case {
-        QStringList args;
+        const char* name;
+        ReportRequest request;
         QStringList lines;
     };
     const Case cases[] = {
-        {{QStringLiteral("--data-dir"), d, QStringLiteral("--date"), QStringLiteral("2002-03-10")},
-         test::reportCurrentPeriod()},
-        {{QStringLiteral("--data-dir"), d, QStringLiteral("--date"), QStringLiteral("2002-03-10"),
-          QStringLiteral("--all")},
-         test::reportAll()},
-        {{QStringLiteral("--data-dir"), d, QStringLiteral("--date"), QStringLiteral("2002-03-10"),
-          QStringLiteral("--plan"), QStringLiteral("1"), QStringLiteral("--all")},
-         test::reportPlanOne()},
-        {{QStringLiteral("--range"), QStringLiteral("2002-02-20:2002-03-02"),
-          QStringLiteral("--data-dir"), d, QStringLiteral("--date"), QStringLiteral("2002-03-10")},
-         test::reportRange()},
+        {"current period", request(dir.path()), test::reportCurrentPeriod()},
+        {"all dates", request(dir.path(), DateMode::All), test::reportAll()},
+        {"plan 1, all dates", request(dir.path(), DateMode::All, 0), test::reportPlanOne()},
+        {"range", range, test::reportRange()},
     };
     for (const Case& c : cases) {
-        const ReportRun r = report(c.args);
-        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const ReportRun r = report(c.request);
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, QString());
         EXPECT_EQ(r.out, c.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -63,37 +68,19 @@ TEST(Report, PrintsWhatTheWindowShows) {
 
 TEST(Report, EmptyFolderReadsAsNoPlanAndCreatesNothing) {
     TempDataDir dir;
-    const ReportRun r = report({QStringLiteral("--data-dir"), dir.path()});
+    const ReportRun r = report(request(dir.path()));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               QStringLiteral("Pas de connexion\n\n\n       TOTAL : ---\n\nPas de connexion\n"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-TEST(Report, RefusesBadArgumentsWithOneLine) {
+TEST(Report, MissingFolderGivesOneLineAndCreatesNothing) {
     TempDataDir dir;
-    const QString d = dir.path();
-    const QStringList cases[] = {
-        {QStringLiteral("--data-dir"), d + QStringLiteral("missing")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--plan"), QStringLiteral("x")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--plan"), QStringLiteral("0")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--plan"), QStringLiteral("256")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--date"), QStringLiteral("2002-02-30")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--date"), QStringLiteral("10/03/2002")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--range"), QStringLiteral("2002-03-02")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--range"),
-         QStringLiteral("2002-03-02:2002-03-01")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--range"),
-         QStringLiteral("2002-03-01:2002-03-02"), QStringLiteral("--all")},
-        {QStringLiteral("--data-dir"), d, QStringLiteral("--bogus")},
-        {QStringLiteral("--data-dir")},
-    };
-    for (const QStringList& args : cases) {
-        const ReportRun r = report(args);
-        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, QString());
-        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
-        EXPECT_TRUE(r.err.endsWith(QLatin1Char('\n')));
-    }
+    const ReportRun r = report(request(dir.path() + QStringLiteral("missing/")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(r.err.endsWith(QLatin1Char('\n')));
+    EXPECT_FALSE(QDir(dir.path() + QStringLiteral("missing")).exists());
 }

@@ -466,13 +466,12 @@ struct StatusResult {
     QString err;
 };
 
-StatusResult runStatus(const QStringList& arguments) {
+StatusResult runStatus(const QString& choice) {
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    const int code =
-        dialupStatusMain(QStringList{QStringLiteral("horodial")} + arguments, outStream, errStream);
+    const int code = dialupStatusMain(choice, outStream, errStream);
     return {code, out, err};
 }
 
@@ -486,44 +485,31 @@ TEST(DialupStatus, PrintsTheBlockOfTheSimulatedModem) {
     const QString expected = QStringLiteral("backend: sim\nentries: 3\nentry: alpha\n"
                                             "entry: Été\nentry: Zeta\nactive: Zeta\n"
                                             "connected: yes\n");
-    for (const QStringList& arguments :
-         {QStringList{QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
-                      QStringLiteral("sim:") + name},
-          QStringList{QStringLiteral("--dialup=sim:") + name, QStringLiteral("--dialup-status")}}) {
-        const StatusResult r = runStatus(arguments);
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.out, expected);
-        EXPECT_TRUE(r.err.isEmpty());
-    }
+    const StatusResult r = runStatus(QStringLiteral("sim:") + name);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_TRUE(r.err.isEmpty());
 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("active Mon FAI dialling\n");
     file.close();
-    EXPECT_EQ(runStatus({QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
-                         QStringLiteral("sim:") + name})
-                  .out,
+    EXPECT_EQ(runStatus(QStringLiteral("sim:") + name).out,
               QStringLiteral("backend: sim\nentries: 0\nactive: Mon FAI\nconnected: no\n"));
 }
 
 TEST(DialupStatus, FailedEnumerationsPrintTheirNumber) {
     QTemporaryDir dir;
     const StatusResult r =
-        runStatus({QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
-                   QStringLiteral("sim:") + dir.filePath(QStringLiteral("missing"))});
+        runStatus(QStringLiteral("sim:") + dir.filePath(QStringLiteral("missing")));
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("backend: sim\nerror: 921\nerror: 921\nconnected: no\n"));
 }
 
 TEST(DialupStatus, BadDialupValueExitsWithTwo) {
-    for (const QStringList& arguments :
-         {QStringList{QStringLiteral("--dialup-status"), QStringLiteral("--dialup"),
-                      QStringLiteral("modem")},
-          QStringList{QStringLiteral("--dialup-status"), QStringLiteral("--dialup")}}) {
-        const StatusResult r = runStatus(arguments);
-        EXPECT_EQ(r.code, 2);
-        EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_FALSE(r.err.isEmpty());
-    }
+    const StatusResult r = runStatus(QStringLiteral("modem"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("modem"))) << qPrintable(r.err);
 }
 
 } // namespace
