@@ -10,7 +10,11 @@ Dialogs::Answer MessageBoxDialogs::ask(const QString& text, const QString& title
                                        Buttons buttons) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? programTitle() : title);
-    box.setText(text);
+    // The texts break their lines with a carriage return, which a label would
+    // draw as nothing: each becomes a line feed on screen.
+    box.setText(QString(text)
+                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    .replace(QLatin1Char('\r'), QLatin1Char('\n')));
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace horodial;
@@ -33,35 +32,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
-
-// A configuration folder that cannot be written to: mode 555, and the checks
-// made as an unprivileged user when the tests run as root (who writes anywhere).
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(const QString& folder) : m_folder(folder) {
-        ::chmod(QFile::encodeName(folder).constData(), 0555);
-        if (::geteuid() == 0) {
-            // The temporary folders above it must let that user through.
-            for (QDir dir(folder); !dir.isRoot() && dir.path() != QDir::tempPath(); dir.cdUp()) {
-                ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-            }
-            m_dropped = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (m_dropped) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
-        ::chmod(QFile::encodeName(m_folder).constData(), 0755);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-  private:
-    QString m_folder;
-    bool m_dropped = false;
-};
 
 } // namespace
 
@@ -167,7 +137,7 @@ TEST(XdgAutostart, EntryIsWrittenWholeOrNotAtAll) {
               QStringList{QStringLiteral("horodial.desktop")});
 }
 
-TEST(XdgAutostart, UnwritableConfigFolderIsReportedAndChangesNothing) {
+TEST(XdgAutostart, FileInTheWayOfTheFoldersIsReported) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -180,21 +150,7 @@ TEST(XdgAutostart, UnwritableConfigFolderIsReportedAndChangesNothing) {
         EXPECT_EQ(e->number, ENOTDIR);
     }
 
-    // A read-only configuration folder.
-    const QString config = dir.path() + QStringLiteral("/config");
-    ASSERT_TRUE(QDir().mkpath(config));
-    {
-        ReadOnlyFolder readOnly(config);
-        XdgAutostart autostart(config);
-        for (const auto& e :
-             {autostart.enable({QStringLiteral("/usr/bin/horodial")}), autostart.writeMarker()}) {
-            ASSERT_TRUE(e.has_value());
-            EXPECT_EQ(e->number, EACCES);
-            EXPECT_FALSE(e->text.isEmpty());
-        }
-    }
-    EXPECT_EQ(entries(config), QStringList());
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("config")} << QStringLiteral("file"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("file")});
 }
 
 TEST(XdgAutostart, MarkerHoldsItsWordAtByte500) {

@@ -1,0 +1,54 @@
+#include "desktop/AutoLaunch.h"
+
+namespace horodial {
+
+QStringList autostartCommand(const QString& program, const QString& dataFolder,
+                             const QString& defaultDataFolder) {
+    QStringList command{program};
+    if (dataFolder != defaultDataFolder) {
+        command << QStringLiteral("--data-dir") << dataFolder;
+    }
+    return command;
+}
+
+AutoLaunch::AutoLaunch(Autostart& autostart, QStringList command)
+    : m_autostart(autostart), m_command(std::move(command)) {}
+
+QString AutoLaunch::firstQuestion() {
+    return QStringLiteral("Voulez vous activer le lacement automatique de Horodial au démarrage  "
+                          "de Windows?\r(Si vous aviez créé un raccourci dans le menu Démarrage, "
+                          "pensez à le désactiver).");
+}
+
+QString AutoLaunch::againQuestion() {
+    return QStringLiteral(
+        "Vous avez déjà activé cette fonction. Souhaitez vous tout de même recommencer ?");
+}
+
+QString AutoLaunch::confirmation() {
+    return QStringLiteral("Programme Horodial ajouté au démarrage de Windows");
+}
+
+QString AutoLaunch::failureText(const SystemError& error) {
+    return QStringLiteral("ERROR #") + QString::number(error.number) + QStringLiteral(" : ") +
+           error.text + QLatin1Char('\r') + QStringLiteral("SVP Fermez et Réessayez.");
+}
+
+QString AutoLaunch::question() const {
+    return m_autostart.markerSet() ? againQuestion() : firstQuestion();
+}
+
+QStringList AutoLaunch::yes() {
+    // A registration that failed is not confirmed, and the marker would say
+    // otherwise at the next opening.
+    if (const auto failure = m_autostart.enable(m_command)) {
+        return {failureText(*failure)};
+    }
+    QStringList boxes{confirmation()};
+    if (const auto failure = m_autostart.writeMarker()) {
+        boxes << failureText(*failure);
+    }
+    return boxes;
+}
+
+} // namespace horodial
