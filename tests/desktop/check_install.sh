@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, checks the list of files and
+# each file: the icons' sizes, the desktop entry and the AppStream metainfo
+# through their validators, the manual page through man, the program through
+# its --version.
+# check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected="bin/horodial
+share/applications/horodial.desktop
+share/icons/hicolor/128x128/apps/horodial.png
+share/icons/hicolor/16x16/apps/horodial.png
+share/icons/hicolor/22x22/apps/horodial.png
+share/icons/hicolor/24x24/apps/horodial.png
+share/icons/hicolor/256x256/apps/horodial.png
+share/icons/hicolor/32x32/apps/horodial.png
+share/icons/hicolor/48x48/apps/horodial.png
+share/icons/hicolor/64x64/apps/horodial.png
+share/man/man1/horodial.1
+share/metainfo/example.horodial.Horodial.metainfo.xml"
+actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+    echo "installed files differ from the expected list:"
+    diff <(echo "$expected") <(echo "$actual") || true
+    exit 1
+fi
+
+status=0
+for png in "$prefix"/share/icons/hicolor/*/apps/horodial.png; do
+    size=$(basename "$(dirname "$(dirname "$png")")")
+    # A PNG's width and height: big-endian 32-bit numbers at bytes 17 and 21.
+    width=$(od -An -tu1 -j16 -N4 "$png" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+    height=$(od -An -tu1 -j20 -N4 "$png" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+    if [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ] ||
+        [ "${width}x${height}" != "$size" ]; then
+        echo "$png: not a ${size} PNG (${width}x${height})"
+        status=1
+    fi
+done
+
+desktop-file-validate "$prefix/share/applications/horodial.desktop" || status=1
+appstreamcli validate --no-net "$prefix/share/metainfo/example.horodial.Horodial.metainfo.xml" ||
+    status=1
+if ! MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/horodial.1" 2>&1 >/dev/null | (! grep .); then
+    echo "man reports problems in the manual page"
+    status=1
+fi
+version=$("$prefix/bin/horodial" --version)
+if [[ "$version" != "horodial "[0-9]* ]]; then
+    echo "installed program's --version: $version"
+    status=1
+fi
+exit $status
