@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, checks the list of files and
-# each file: the icons' sizes, the desktop entry and the AppStream metainfo
+# each file: the icons' sizes and form, the desktop entry and the AppStream metainfo
 # through their validators, the manual page through man, the program through
 # its --version.
 # check_install.sh BUILD_DIR
@@ -21,6 +21,7 @@ share/icons/hicolor/256x256/apps/horodial.png
 share/icons/hicolor/32x32/apps/horodial.png
 share/icons/hicolor/48x48/apps/horodial.png
 share/icons/hicolor/64x64/apps/horodial.png
+share/icons/hicolor/scalable/apps/horodial.svg
 share/man/man1/horodial.1
 share/metainfo/example.horodial.Horodial.metainfo.xml"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
@@ -43,6 +44,11 @@ for png in "$prefix"/share/icons/hicolor/*/apps/horodial.png; do
     fi
 done
 
+if ! python3 -c 'import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); sys.exit(r.tag != "{http://www.w3.org/2000/svg}svg")' \
+    "$prefix/share/icons/hicolor/scalable/apps/horodial.svg"; then
+    echo "the scalable icon is not an SVG document"
+    status=1
+fi
 desktop-file-validate "$prefix/share/applications/horodial.desktop" || status=1
 appstreamcli validate --no-net "$prefix/share/metainfo/example.horodial.Horodial.metainfo.xml" ||
     status=1
