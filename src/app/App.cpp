@@ -13,6 +13,7 @@
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
 #include "platform/Services.h"
+#include "platform/XdgAutostart.h"
 #include "platform/dialup/DialupFactory.h"
 
 #include <QApplication>
@@ -240,7 +241,8 @@ int runApplication(int argc, char** argv) {
     DesktopUrlOpener urlOpener;
     QtTray tray(icon);
 
-    Services services(clock, dialogs, *dialupService, tray, screen, urlOpener);
+    XdgAutostart autostart(XdgAutostart::userConfigFolder());
+    Services services(clock, dialogs, *dialupService, tray, screen, urlOpener, autostart);
     // The default printer; without one, a PDF in the documents folder.
     services.makePrinter = [&clock] {
         return QtLinePrinter::forDefaultPrinter(

@@ -5,9 +5,13 @@
 #include "assoc/BlockingFrame.h"
 
 #include "app/ConnectionStripFrame.h"
+#include "app/DataFolder.h"
 #include "app/MainWindowMonitor.h"
 #include "app/NoticeFrame.h"
 #include "app/TrayIntegration.h"
+#include "desktop/AutoLaunch.h"
+#include "desktop/Form3.h"
+#include "desktop/Form5.h"
 #include "history/DateRangeFrame.h"
 #include "history/HistoryBuilder.h"
 #include "history/HistoryFrame.h"
@@ -125,6 +129,9 @@ void Form1::buildMenus() {
     saisie->setObjectName(QStringLiteral("saisie"));
     saisie->setShortcut(Qt::Key_F3);
     connect(saisie, &QAction::triggered, this, &Form1::saisie_Click);
+    lancoto = m_fichier->addAction(QStringLiteral("Lancement Auto"));
+    lancoto->setObjectName(QStringLiteral("lancoto"));
+    connect(lancoto, &QAction::triggered, this, &Form1::lancoto_Click);
     qui = m_fichier->addAction(QStringLiteral("Quitter"));
     qui->setObjectName(QStringLiteral("qui"));
     qui->setShortcut(Qt::Key_F4);
@@ -163,6 +170,9 @@ void Form1::buildMenus() {
     affiinv->setObjectName(QStringLiteral("affiinv"));
     affiinv->setCheckable(true);
     connect(affiinv, &QAction::triggered, this, &Form1::affiinv_Click);
+    conec = m_options->addAction(QStringLiteral("A propos de Horodial"));
+    conec->setObjectName(QStringLiteral("conec"));
+    connect(conec, &QAction::triggered, this, &Form1::conec_Click);
 }
 
 // What one panel asks of the window or of another panel.
@@ -800,6 +810,27 @@ void Form1::saisie_Click() {
     applyTodayLabels();
     m_history->clearPlanFilterValue();
     Frame7->manualEntry();
+}
+
+// "Lancement Auto": the window asks whether to start at log-on. It is not modal;
+// while it is open the menu brings it to the front.
+void Form1::lancoto_Click() {
+    if (m_form3) {
+        m_form3->raise();
+        m_form3->activateWindow();
+        return;
+    }
+    m_form3 = new Form3(
+        m_services.autostart, m_services.dialogs,
+        autostartCommand(QCoreApplication::applicationFilePath(), m_apppath, defaultDataFolder()),
+        m_services.screen);
+    m_form3->load();
+}
+
+// "A propos de Horodial": the main window stays disabled until the About window closes.
+void Form1::conec_Click() {
+    Form5::open(*this, m_services.urlOpener, AboutAnimation::programState(), m_resol,
+                m_services.screen);
 }
 
 } // namespace horodial

@@ -6,6 +6,7 @@
 #include "shared/MainState.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -21,6 +22,7 @@ class AssociationFrame;
 class BlockingFrame;
 class ConnectionStripFrame;
 class DateRangeFrame;
+class Form3;
 class MainWindowMonitor;
 class HistoryFrame;
 class PlanLinesFrame;
@@ -57,12 +59,14 @@ class Form1 : public QMainWindow {
     // Menu entries, as a click runs them.
     void nvfai_Click();     // "F.A.I. (Forfait)"
     void saisie_Click();    // "Saisie Connexion"
+    void lancoto_Click();   // "Lancement Auto"
     void qui_Click();       // "Quitter"
     void grandi_Click();    // "Normale"
     void ptit_Click();      // "Plus petite"
     void affiinv_Click();   // "Affichage inversé"
     void barhor_Click();    // "Barre horaire"
     void imprim_Click();    // "Imprimer"
+    void conec_Click();     // "A propos de Horodial"
     void mnurestor_Click(); // tray menu "Restaurer"
     void mnured_Click();    // tray menu "Réduire"
     void mnuquit_Click();   // tray menu "Quitter Horodial"
@@ -159,6 +163,7 @@ class Form1 : public QMainWindow {
     QAction* saisie = nullptr;
     QAction* assoc = nullptr;       // "Associer"
     QAction* blocdemande = nullptr; // "Bloquer la demande" / "Débloquer la demande"
+    QAction* lancoto = nullptr;
     QAction* qui = nullptr;
     QMenu* tailcran = nullptr;
     QAction* m_tailcranAction = nullptr;
@@ -168,6 +173,7 @@ class Form1 : public QMainWindow {
     QAction* affiinv = nullptr;
     QAction* barhor = nullptr;
     QAction* imprim = nullptr;
+    QAction* conec = nullptr;
 
     // Panels.
     PlanLinesFrame* m_planLines = nullptr;
@@ -179,6 +185,7 @@ class Form1 : public QMainWindow {
     TipsFrame* Frame5 = nullptr;
     TariffBarFrame* Frame8 = nullptr;
     TrayIntegration* m_tray = nullptr;
+    QPointer<Form3> m_form3; // "Lancement Automatique", while it is open
 
     // Last-connection strip.
     ConnectionStripFrame* Frame6 = nullptr;

@@ -1,5 +1,7 @@
 #include "desktop/AboutAnimation.h"
 
+#include "shared/Product.h"
+
 namespace horodial {
 
 TwipsPlace aboutPlace(int resol) {
@@ -16,6 +18,11 @@ TwipsPlace aboutPlace(int resol) {
 }
 
 AboutAnimation::AboutAnimation(QString creditName) : m_name(std::move(creditName)) {}
+
+AboutAnimation& AboutAnimation::programState() {
+    static AboutAnimation state(product::creditName());
+    return state;
+}
 
 QString AboutAnimation::versionText() {
     return QStringLiteral("Version Bêta 3.0 - Merci pour votre participation aux tests.");

@@ -26,6 +26,10 @@ class AboutAnimation {
 
     explicit AboutAnimation(QString creditName);
 
+    // The program's one state, over the product's credit name: every About
+    // window of a run of the program goes on from where the last one stopped.
+    static AboutAnimation& programState();
+
     static QString versionText();
     const QString& creditName() const { return m_name; }
 

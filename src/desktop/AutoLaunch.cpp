@@ -1,5 +1,7 @@
 #include "desktop/AutoLaunch.h"
 
+#include "shared/FailureText.h"
+
 namespace horodial {
 
 QStringList autostartCommand(const QString& program, const QString& dataFolder,
@@ -30,8 +32,8 @@ QString AutoLaunch::confirmation() {
 }
 
 QString AutoLaunch::failureText(const SystemError& error) {
-    return QStringLiteral("ERROR #") + QString::number(error.number) + QStringLiteral(" : ") +
-           error.text + QLatin1Char('\r') + QStringLiteral("SVP Fermez et Réessayez.");
+    return errorHashNumberColonText(error.number, error.text) + QLatin1Char('\r') +
+           QStringLiteral("SVP Fermez et Réessayez.");
 }
 
 QString AutoLaunch::question() const {

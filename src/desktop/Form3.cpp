@@ -6,44 +6,38 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace horodial {
 
-Form3::Form3(Autostart& autostart, Dialogs& dialogs, QStringList command, int twipsPerPixel,
+Form3::Form3(Autostart& autostart, Dialogs& dialogs, QStringList command, const ScreenInfo& screen,
              QWidget* parent)
     : QWidget(parent, Qt::Window), m_rules(autostart, std::move(command)), m_dialogs(dialogs),
-      m_twipsPerPixel(std::max(1, twipsPerPixel)) {
+      m_twips(screen) {
     setObjectName(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Lancement Automatique"));
     // 5535 x 3000 twips at (3480, 2580).
-    setFixedSize(px(5535), px(3000));
-    move(px(3480), px(2580));
+    setFixedSize(m_twips.px(5535), m_twips.px(3000));
+    move(m_twips.px(3480), m_twips.px(2580));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(px(120), px(120), px(5535 - 240), px(3000 - 240));
+    m_twips.place(Frame1, 120, 120, 5535 - 240, 3000 - 240);
 
     Label1 = new QLabel(Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(240), px(240), px(5535 - 720), px(1560));
+    m_twips.place(Label1, 240, 240, 5535 - 720, 1560);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Command1 = new QPushButton(QStringLiteral("Oui"), Frame1);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(840), px(1980), px(1455), px(450));
+    m_twips.place(Command1, 840, 1980, 1455, 450);
     Command2 = new QPushButton(QStringLiteral("Fermer"), Frame1);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(px(2940), px(1980), px(1455), px(450));
+    m_twips.place(Command2, 2940, 1980, 1455, 450);
 
     connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form3::Command2_Click);
-}
-
-int Form3::px(int twips) const {
-    return (twips + m_twipsPerPixel / 2) / m_twipsPerPixel;
 }
 
 void Form3::load() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/AutoLaunch.h"
+#include "platform/Twips.h"
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class QPushButton;
 namespace horodial {
 
 class Dialogs;
+class ScreenInfo;
 
 // The window "Lancement Automatique": asks whether the program should start at
 // log-on and, on "Oui", sets it up. The rules live in AutoLaunch. A normal
@@ -20,7 +22,7 @@ class Form3 : public QWidget {
 
   public:
     // command: what is to be started at log-on (autostartCommand).
-    Form3(Autostart& autostart, Dialogs& dialogs, QStringList command, int twipsPerPixel,
+    Form3(Autostart& autostart, Dialogs& dialogs, QStringList command, const ScreenInfo& screen,
           QWidget* parent = nullptr);
 
     // The load step: the marker read, the question put in place, the window shown.
@@ -35,11 +37,9 @@ class Form3 : public QWidget {
     QPushButton* Command2;
 
   private:
-    int px(int twips) const;
-
     AutoLaunch m_rules;
     Dialogs& m_dialogs;
-    int m_twipsPerPixel;
+    Twips m_twips;
 };
 
 } // namespace horodial

@@ -54,60 +54,60 @@ void fitFont(InkStrip* strip, const QString& text) {
 
 } // namespace
 
-Form5::Form5(UrlOpener& urlOpener, AboutAnimation& animation, int resol, int twipsPerPixel,
+Form5::Form5(UrlOpener& urlOpener, AboutAnimation& animation, int resol, const ScreenInfo& screen,
              QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_urlOpener(urlOpener), m_animation(animation), m_twipsPerPixel(std::max(1, twipsPerPixel)) {
+      m_urlOpener(urlOpener), m_animation(animation), m_twips(screen) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("A propos de Horodial"));
     // 4905 x 4110 twips, at the place of the screen class.
-    setFixedSize(px(4905), px(4110));
+    setFixedSize(m_twips.px(4905), m_twips.px(4110));
     const TwipsPlace place = aboutPlace(resol);
-    move(px(place.left), px(place.top));
+    move(m_twips.px(place.left), m_twips.px(place.top));
 
     Image4 = new QLabel(this);
     Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setGeometry(px(240), px(240), px(480), px(480));
+    m_twips.place(Image4, 240, 240, 480, 480);
     Image4->setPixmap(QIcon(QStringLiteral(":/horodial.png")).pixmap(Image4->size()));
 
     Label6 = new QLabel(product::nameAndYears(), this);
     Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setGeometry(px(960), px(330), px(3700), px(420));
+    m_twips.place(Label6, 960, 330, 3700, 420);
     QFont bold = Label6->font();
     bold.setBold(true);
     Label6->setFont(bold);
 
     Picture1 = new InkStrip(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(px(345), px(960), px(4215), px(225));
+    m_twips.place(Picture1, 345, 960, 4215, 225);
     fitFont(Picture1, AboutAnimation::versionText());
 
     Label1 = new QLabel(QStringLiteral("Le site avec la FAQ en ligne :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(345), px(1380), px(4215), px(255));
+    m_twips.place(Label1, 345, 1380, 4215, 255);
 
     Label2 = link(QStringLiteral("Label2"), product::webAddress(), 345, 1650, 4215);
 
     Label5 = new QLabel(QStringLiteral("e-mail :"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(px(345), px(2130), px(700), px(285));
+    m_twips.place(Label5, 345, 2130, 700, 285);
 
     LblMailTo = link(QStringLiteral("LblMailTo"), product::contactAddress(), 1080, 2130, 3480);
 
     Label4 = new QLabel(product::creditLine(), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(px(345), px(2580), px(4215), px(255));
+    m_twips.place(Label4, 345, 2580, 4215, 255);
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->installEventFilter(this);
 
     Picture2 = new InkStrip(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(px(345), px(2940), px(1695), px(225));
+    m_twips.place(Picture2, 345, 2940, 1695, 225);
     fitFont(Picture2, m_animation.creditName());
 
     Command1 = new QPushButton(QStringLiteral("Fermer"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(3240), px(3480), px(1320), px(420));
+    m_twips.place(Command1, 3240, 3480, 1320, 420);
     connect(Command1, &QPushButton::clicked, this, &Form5::Command1_Click);
 
     // The timer runs while the window is loaded.
@@ -119,10 +119,10 @@ Form5::Form5(UrlOpener& urlOpener, AboutAnimation& animation, int resol, int twi
 }
 
 Form5* Form5::open(QWidget& mainWindow, UrlOpener& urlOpener, AboutAnimation& animation, int resol,
-                   int twipsPerPixel) {
+                   const ScreenInfo& screen) {
     // Not a child of the main window, which is disabled below, but kept above it
     // and out of the task bar as its dialog.
-    auto* about = new Form5(urlOpener, animation, resol, twipsPerPixel);
+    auto* about = new Form5(urlOpener, animation, resol, screen);
     about->setAttribute(Qt::WA_DeleteOnClose);
     connect(about, &Form5::closing, &mainWindow, [&mainWindow] { mainWindow.setEnabled(true); });
     connect(&mainWindow, &QObject::destroyed, about, &QObject::deleteLater);
@@ -135,14 +135,10 @@ Form5* Form5::open(QWidget& mainWindow, UrlOpener& urlOpener, AboutAnimation& an
     return about;
 }
 
-int Form5::px(int twips) const {
-    return (twips + m_twipsPerPixel / 2) / m_twipsPerPixel;
-}
-
 QLabel* Form5::link(const QString& name, const QString& text, int x, int y, int width) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
-    label->setGeometry(px(x), px(y), px(width), px(285));
+    m_twips.place(label, x, y, width, 285);
     QFont font = label->font();
     font.setPointSizeF(9.75);
     font.setUnderline(true);

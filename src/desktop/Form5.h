@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/AboutAnimation.h"
+#include "platform/Twips.h"
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class QTimer;
 namespace horodial {
 
 class InkStrip;
+class ScreenInfo;
 class UrlOpener;
 
 // The About window "A propos de Horodial": the icon, the product's links and
@@ -22,13 +24,13 @@ class Form5 : public QWidget {
 
   public:
     // resol: the screen class of the main window's load step, which decides the place.
-    Form5(UrlOpener& urlOpener, AboutAnimation& animation, int resol, int twipsPerPixel,
+    Form5(UrlOpener& urlOpener, AboutAnimation& animation, int resol, const ScreenInfo& screen,
           QWidget* parent = nullptr);
 
     // The menu action: loads the window over the main window and disables the
     // main window until "Fermer". The window deletes itself when it closes.
     static Form5* open(QWidget& mainWindow, UrlOpener& urlOpener, AboutAnimation& animation,
-                       int resol, int twipsPerPixel);
+                       int resol, const ScreenInfo& screen);
 
     void Timer1_Timer();
     void Label2_Click();    // the web address
@@ -58,12 +60,11 @@ class Form5 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    int px(int twips) const;
     QLabel* link(const QString& name, const QString& text, int x, int y, int width);
 
     UrlOpener& m_urlOpener;
     AboutAnimation& m_animation;
-    int m_twipsPerPixel;
+    Twips m_twips;
     bool m_closing = false;
 };
 

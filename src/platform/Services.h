@@ -19,9 +19,9 @@ class UrlOpener;
 // exist are references; the others say how they may be missing.
 struct Services {
     Services(Clock& clock_, Dialogs& dialogs_, DialupService& dialup_, Tray& tray_,
-             ScreenInfo& screen_, UrlOpener& urlOpener_)
+             ScreenInfo& screen_, UrlOpener& urlOpener_, Autostart& autostart_)
         : clock(clock_), dialogs(dialogs_), dialup(dialup_), tray(tray_), screen(screen_),
-          urlOpener(urlOpener_) {}
+          urlOpener(urlOpener_), autostart(autostart_) {}
 
     Clock& clock;
     Dialogs& dialogs;
@@ -29,8 +29,8 @@ struct Services {
     Tray& tray;
     ScreenInfo& screen;
     UrlOpener& urlOpener;
-    // Automatic launch at log-on; none until the program provides one.
-    Autostart* autostart = nullptr;
+    Autostart& autostart; // automatic launch at log-on
+
     // A new printed document each call; empty until the program provides a printer.
     std::function<std::unique_ptr<LinePrinter>()> makePrinter;
 };

@@ -6,6 +6,8 @@
 #include "app/Form1.h"
 #include "assoc/AssocRules.h"
 #include "assoc/AssociationFrame.h"
+#include "desktop/Form3.h"
+#include "desktop/Form5.h"
 #include "history/DateRangeFrame.h"
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
@@ -691,6 +693,57 @@ class TestForm1 : public QObject {
         QCOMPARE(h.planWindowOpened, 1);
         QVERIFY(!h.planWindowFromStartup);
         Q_UNUSED(f);
+    }
+
+    void desktopMenusOpenTheirWindows() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        // "Lancement Auto" just before "Quitter"; "A propos de Horodial" last of "Options".
+        const QList<QAction*> fichier = h.find<QMenu>("fichier")->actions();
+        QCOMPARE(h.action("lancoto")->text(), QStringLiteral("Lancement Auto"));
+        QCOMPARE(fichier.indexOf(h.action("lancoto")) + 1, fichier.indexOf(h.action("qui")));
+        QCOMPARE(h.action("conec")->text(), QStringLiteral("A propos de Horodial"));
+        QCOMPARE(h.find<QMenu>("options")->actions().last(), h.action("conec"));
+
+        // The windows of that name open on screen.
+        auto windows = [](const char* name) {
+            QList<QWidget*> found;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String(name) && w->isVisible()) {
+                    found << w;
+                }
+            }
+            return found;
+        };
+
+        // The automatic launch: one window however often the menu is used; "Oui"
+        // registers this program over this data folder.
+        h.action("lancoto")->trigger();
+        h.action("lancoto")->trigger();
+        QCOMPARE(windows("Form3").size(), 1);
+        auto* form3 = qobject_cast<Form3*>(windows("Form3").first());
+        QVERIFY(form3->Label1->text().startsWith(QStringLiteral("Voulez vous activer")));
+        QTest::mouseClick(form3->Command1, Qt::LeftButton);
+        QCOMPARE(h.autostart.commands,
+                 (QList<QStringList>{{QCoreApplication::applicationFilePath(),
+                                      QStringLiteral("--data-dir"), h.dir.path()}}));
+        QVERIFY(h.autostart.marker);
+        QCOMPARE(h.dialogs.texts(),
+                 QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de Windows")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(windows("Form3").isEmpty());
+
+        // The About window, at the place of the screen class, over a disabled main window.
+        h.action("conec")->trigger();
+        QCOMPARE(windows("Form5").size(), 1);
+        auto* about = qobject_cast<Form5*>(windows("Form5").first());
+        QCOMPARE(about->pos(), QPoint(5310 / 15, 3000 / 15));
+        QVERIFY(!f.isEnabled());
+        QTest::mouseClick(about->Command1, Qt::LeftButton);
+        QVERIFY(f.isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(windows("Form5").isEmpty());
     }
 
     void startupDateComesFromTheDateItself() {

@@ -1,6 +1,8 @@
 // The window "Lancement Automatique" over a real autostart folder in a
 // temporary configuration folder.
 #include "FakeDialogs.h"
+#include "FakeScreen.h"
+#include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "desktop/Form3.h"
 #include "platform/XdgAutostart.h"
@@ -19,6 +21,7 @@
 
 using namespace horodial;
 using horodial::test::FakeDialogs;
+using horodial::test::FakeScreen;
 
 namespace {
 
@@ -66,9 +69,10 @@ struct Setup {
     QString config = dir.path() + QStringLiteral("/config");
     XdgAutostart autostart{config};
     FakeDialogs dialogs;
+    FakeScreen screen;
 
     QPointer<Form3> open(const QStringList& command = {QStringLiteral("/usr/bin/horodial")}) {
-        auto* form = new Form3(autostart, dialogs, command, 15);
+        auto* form = new Form3(autostart, dialogs, command, screen);
         form->load();
         return form;
     }
@@ -192,11 +196,6 @@ void TestForm3::markerThatCannotBeWrittenIsReportedAfterTheConfirmation() {
     flushDeletes();
 }
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestForm3 t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestForm3)
 
 #include "test_form3.moc"

@@ -1,9 +1,10 @@
 // The About window: its place, the main window held disabled, the animations,
 // the links.
-#include "TestEnvironment.h"
+#include "FakeScreen.h"
+#include "FakeUrlOpener.h"
+#include "QtTestMain.h"
 #include "desktop/Form5.h"
 #include "desktop/InkStrip.h"
-#include "platform/UrlOpener.h"
 #include "shared/Product.h"
 
 #include <QLabel>
@@ -17,14 +18,8 @@ using namespace horodial;
 
 namespace {
 
-class RecordingUrlOpener final : public UrlOpener {
-  public:
-    bool open(const QString& url) override {
-        opened << url;
-        return true;
-    }
-    QStringList opened;
-};
+using horodial::test::FakeScreen;
+using horodial::test::FakeUrlOpener;
 
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -45,13 +40,14 @@ const QColor kGreen(0, 255, 0);
 // The main window and the About window over it.
 struct Setup {
     QWidget main;
-    RecordingUrlOpener urls;
+    FakeUrlOpener urls;
+    FakeScreen screen;
     AboutAnimation animation{product::creditName()};
     QPointer<Form5> about;
 
     Setup() {
         main.show();
-        about = Form5::open(main, urls, animation, 1024, 15);
+        about = Form5::open(main, urls, animation, 1024, screen);
     }
     ~Setup() { delete about.data(); }
     void ticks(int n) {
@@ -88,9 +84,10 @@ void TestForm5::opensAtThePlaceOfTheScreenClass() {
     QFETCH(int, resol);
     QFETCH(QPoint, place);
     QWidget main;
-    RecordingUrlOpener urls;
+    FakeUrlOpener urls;
+    FakeScreen screen;
     AboutAnimation animation(product::creditName());
-    QPointer<Form5> about = Form5::open(main, urls, animation, resol, 15);
+    QPointer<Form5> about = Form5::open(main, urls, animation, resol, screen);
     QCOMPARE(about->pos(), place);
     delete about.data();
 }
@@ -153,15 +150,16 @@ void TestForm5::sweepAndGreenLetter() {
 
 void TestForm5::animationGoesOnInTheNextWindow() {
     QWidget main;
-    RecordingUrlOpener urls;
+    FakeUrlOpener urls;
+    FakeScreen screen;
     AboutAnimation animation(product::creditName());
-    QPointer<Form5> first = Form5::open(main, urls, animation, 1024, 15);
+    QPointer<Form5> first = Form5::open(main, urls, animation, 1024, screen);
     for (int i = 0; i < 3; ++i) {
         first->Timer1_Timer();
     }
     QTest::mouseClick(first->Command1, Qt::LeftButton);
     flushDeletes();
-    QPointer<Form5> second = Form5::open(main, urls, animation, 1024, 15);
+    QPointer<Form5> second = Form5::open(main, urls, animation, 1024, screen);
     second->Timer1_Timer();
     QCOMPARE(second->Picture1->colours(), colours({{4, kWhite}, {56, kBlack}}));
     QCOMPARE(second->Picture2->colours(), colours({{1, kBlack}, {1, kGreen}, {13, kBlack}}));
@@ -188,11 +186,6 @@ void TestForm5::linksOpenTheirAddresses() {
     QCOMPARE(s.about->Label2->palette().color(QPalette::WindowText), QColor(0, 0, 0xC0));
 }
 
-int main(int argc, char** argv) {
-    horodial::test::initEnvironment();
-    QApplication app(argc, argv);
-    TestForm5 t;
-    return QTest::qExec(&t, argc, argv);
-}
+HORODIAL_QTEST_MAIN(TestForm5)
 
 #include "test_form5.moc"

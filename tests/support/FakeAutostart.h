@@ -1,35 +1,38 @@
 #pragma once
 
 #include "platform/Autostart.h"
-#include "platform/UrlOpener.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace horodial::test {
 
+// Records the commands registered; the marker is a flag. Either step can be
+// made to fail.
 class FakeAutostart final : public Autostart {
   public:
     bool markerSet() const override { return marker; }
-    QString enable(const QString& path) override {
-        enabledWith = path;
-        return enableFailure;
+    std::optional<SystemError> enable(const QStringList& command) override {
+        if (enableFailure) {
+            return enableFailure;
+        }
+        commands << command;
+        return std::nullopt;
     }
-    QString writeMarker() override {
+    std::optional<SystemError> writeMarker() override {
+        if (markerFailure) {
+            return markerFailure;
+        }
         marker = true;
-        return QString();
+        return std::nullopt;
     }
-    bool marker = false;
-    QString enabledWith;
-    QString enableFailure;
-};
 
-class FakeUrlOpener final : public UrlOpener {
-  public:
-    bool open(const QString& url) override {
-        opened << url;
-        return true;
-    }
-    QStringList opened;
+    bool marker = false;
+    QList<QStringList> commands;
+    std::optional<SystemError> enableFailure;
+    std::optional<SystemError> markerFailure;
 };
 
 } // namespace horodial::test

@@ -7,6 +7,7 @@
 #include "FakeLinePrinter.h"
 #include "FakeScreen.h"
 #include "FakeTray.h"
+#include "FakeUrlOpener.h"
 #include "platform/Services.h"
 
 namespace horodial::test {
@@ -20,7 +21,8 @@ struct FakeServices {
     FakeScreen screen{11520};
     FakeUrlOpener urlOpener;
     FakePrintout printout;
-    Services services{clock, dialogs, dialup, tray, screen, urlOpener};
+    FakeAutostart autostart;
+    Services services{clock, dialogs, dialup, tray, screen, urlOpener, autostart};
 
     FakeServices() { services.makePrinter = printout.factory(); }
     FakeServices(const FakeServices&) = delete;
