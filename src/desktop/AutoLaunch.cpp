@@ -40,17 +40,17 @@ QString AutoLaunch::question() const {
     return m_autostart.markerSet() ? againQuestion() : firstQuestion();
 }
 
-QStringList AutoLaunch::yes() {
+void AutoLaunch::yes(const std::function<void(const QString&)>& show) {
     // A registration that failed is not confirmed, and the marker would say
     // otherwise at the next opening.
     if (const auto failure = m_autostart.enable(m_command)) {
-        return {failureText(*failure)};
+        show(failureText(*failure));
+        return;
     }
-    QStringList boxes{confirmation()};
+    show(confirmation());
     if (const auto failure = m_autostart.writeMarker()) {
-        boxes << failureText(*failure);
+        show(failureText(*failure));
     }
-    return boxes;
 }
 
 } // namespace horodial

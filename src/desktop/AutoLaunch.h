@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace horodial {
 
 // The command that starts the program as it runs now: its absolute path, then
@@ -21,11 +23,11 @@ class AutoLaunch {
     // Opening the window: the marker is read and decides the question.
     QString question() const;
 
-    // "Oui": registers the command at log-on, then writes the marker. Returns the
-    // boxes to show, in order (OK button, no icon, the program's title). When the
-    // registration fails, its failure is all that is shown: no confirmation
-    // follows and the marker is not written.
-    QStringList yes();
+    // "Oui": registers the command at log-on, shows the confirmation, then writes
+    // the marker. `show` puts up each box as it comes (OK button, no icon, the
+    // program's title). When the registration fails, its failure is all that is
+    // shown: no confirmation follows and the marker is not written.
+    void yes(const std::function<void(const QString&)>& show);
 
     static QString firstQuestion();
     static QString againQuestion();

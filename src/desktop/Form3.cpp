@@ -48,9 +48,7 @@ void Form3::load() {
 }
 
 void Form3::Command1_Click() {
-    for (const QString& text : m_rules.yes()) {
-        m_dialogs.inform(text);
-    }
+    m_rules.yes([this](const QString& text) { m_dialogs.inform(text); });
     close();
 }
 

@@ -108,7 +108,16 @@ void TestForm3::firstUseAsksTheLongQuestionThenTheShortOne() {
     QCOMPARE(form->Command1->text(), QStringLiteral("Oui"));
     QCOMPARE(form->Command2->text(), QStringLiteral("Fermer"));
 
+    // The entry is in place when the confirmation shows; the marker follows it.
+    bool entryWhileConfirming = false;
+    bool markerWhileConfirming = true;
+    s.dialogs.onAsk = [&] {
+        entryWhileConfirming = QFileInfo::exists(s.autostart.entryPath());
+        markerWhileConfirming = QFileInfo::exists(s.autostart.markerPath());
+    };
     QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QVERIFY(entryWhileConfirming);
+    QVERIFY(!markerWhileConfirming);
     QCOMPARE(s.dialogs.asked.size(), 1);
     QCOMPARE(s.dialogs.asked[0].text,
              QStringLiteral("Programme Horodial ajouté au démarrage de Windows"));
