@@ -1,6 +1,7 @@
 #include "assoc/AssociationFrame.h"
 
 #include "assoc/AssocRules.h"
+#include "assoc/PanelParts.h"
 #include "assoc/SortedEntryNames.h"
 #include "history/PlanLines.h"
 #include "platform/Dialogs.h"
@@ -23,11 +24,6 @@ namespace horodial {
 namespace {
 
 constexpr int kPlanRole = Qt::UserRole;
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // The plan record of plan number n in a snapshot of the plan files; a number
 // outside the plans reads as an empty record, as a read past the end does.
@@ -55,14 +51,10 @@ AssociationFrame::AssociationFrame(Dialogs& dialogs, DialupService& dialup, Main
                                    QString apppath, QWidget* parent)
     : QFrame(parent), m_dialogs(dialogs), m_dialup(dialup), m_state(state),
       m_apppath(std::move(apppath)) {
-    setObjectName(QStringLiteral("Frame11"));
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
+    setUpPanel(this, "Frame11");
 
     auto label = [this](const char* name, const char* text) {
-        auto* l = named(new QLabel(QString::fromUtf8(text), this), name);
-        l->setWordWrap(true);
-        return l;
+        return panelLabel(this, name, text);
     };
     Label28 = label("Label28", "Il faut associer les connexions enregistrées dans Windows avec "
                                "les FAI ou forfaits de Horodial. ");

@@ -1,6 +1,7 @@
 #include "assoc/BlockingFrame.h"
 
 #include "assoc/AssocRules.h"
+#include "assoc/PanelParts.h"
 #include "platform/Dialogs.h"
 #include "shared/FailureText.h"
 #include "store/AssocFile.h"
@@ -11,25 +12,12 @@
 
 namespace horodial {
 
-namespace {
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
-
 BlockingFrame::BlockingFrame(Dialogs& dialogs, QString apppath, QWidget* parent)
     : QFrame(parent), m_dialogs(dialogs), m_apppath(std::move(apppath)) {
-    setObjectName(QStringLiteral("Frame10"));
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
+    setUpPanel(this, "Frame10");
 
     auto label = [this](const char* name, const char* text) {
-        auto* l = named(new QLabel(QString::fromUtf8(text), this), name);
-        l->setWordWrap(true);
-        return l;
+        return panelLabel(this, name, text);
     };
     Label19 = label("Label19", "Vous avez choisi de ne pas renseigner Horodial sur les "
                                "associations entre vos connexions Windows et les forfaits "
