@@ -231,8 +231,9 @@ void Form1::connectPanels() {
     });
 }
 
-void Form1::loadFailure(int code) {
-    m_services.dialogs.inform(errorNumber(code));
+void Form1::loadFailure(const StoreError& e) {
+    // The number first, then which file and why.
+    m_services.dialogs.inform(errorNumberColonText(e.code, e.text));
 }
 
 // ---- Load step ----
@@ -258,14 +259,14 @@ void Form1::load(Start start) {
 
     PlanFiles plans(m_apppath);
     if (auto e = plans.ensureExist()) {
-        loadFailure(e.code);
+        loadFailure(e);
     }
     if (auto e = AssocFile(m_apppath).ensureExists()) {
-        loadFailure(e.code);
+        loadFailure(e);
     }
     auto count = plans.readCount();
     if (!count.ok()) {
-        loadFailure(count.error().code);
+        loadFailure(count.error());
     }
     m_nbfai = count.valueOr(0);
     // A count that could not be read is no first run: the plan window would be
@@ -282,7 +283,7 @@ void Form1::load(Start start) {
     enum class Asked { Not, Yes, No } asked = Asked::Not;
     auto nbasso = AssocFile(m_apppath).readCount();
     if (!nbasso.ok()) {
-        loadFailure(nbasso.error().code);
+        loadFailure(nbasso.error());
     }
     if (nbasso.valueOr(0) < 1) {
         asked =
@@ -397,7 +398,7 @@ bool Form1::loadPlans() {
     PlanFiles plans(m_apppath);
     auto snapshot = plans.readAll();
     if (!snapshot.ok()) {
-        loadFailure(snapshot.error().code);
+        loadFailure(snapshot.error());
         return false;
     }
     const PlanFiles::Snapshot& s = snapshot.value();
@@ -410,7 +411,7 @@ bool Form1::loadPlans() {
     }
     if (repair) {
         if (auto e = plans.repairResetDays()) {
-            loadFailure(e.code);
+            loadFailure(e);
         }
     }
 

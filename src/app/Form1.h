@@ -30,6 +30,7 @@ class TariffBarFrame;
 class TipsFrame;
 class TrayIntegration;
 struct Services;
+struct StoreError;
 
 // The main window: the menus, the one-second timer, the state its panels share
 // and the routing between them. Each panel is its own class (the plan lines, the
@@ -124,8 +125,9 @@ class Form1 : public QMainWindow {
     void buildPanels();
     void buildMenus();
     void connectPanels();
-    // Every step of the load runs under one rule: the error number alone, then the next step.
-    void loadFailure(int code);
+    // Every step of the load runs under one rule: a box with the error number, then
+    // the next step. The file and the reason follow the number.
+    void loadFailure(const StoreError& e);
     bool loadPlans();
     void applyTodayLabels();
     void applyLayout(int layout);

@@ -1,11 +1,12 @@
 #include "app/SingleInstance.h"
 
+#include "shared/SystemErrorText.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,10 +18,6 @@ namespace {
 // A copy that has just created its lock file writes who it is into it at once; a
 // lock file that still names nobody after this long was not being written.
 constexpr qint64 kLockBeingWrittenMs = 5000;
-
-QString systemReason(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 
 } // namespace
 
@@ -66,7 +63,7 @@ SingleInstance::Result SingleInstance::examineHeldLock() {
             // Its owner ended between the two looks.
             return m_lock.tryLock(0) ? Result::Acquired : Result::AlreadyRunning;
         }
-        return fail(QStringLiteral("il ne peut pas être lu (%1).").arg(systemReason(errno)));
+        return fail(QStringLiteral("il ne peut pas être lu (%1).").arg(systemErrorText(errno)));
     }
     if (S_ISDIR(st.st_mode)) {
         return fail(QStringLiteral("c'est un dossier, pas un fichier."));
@@ -76,14 +73,14 @@ SingleInstance::Result SingleInstance::examineHeldLock() {
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return fail(QStringLiteral("il ne peut pas être lu (%1).").arg(systemReason(errno)));
+        return fail(QStringLiteral("il ne peut pas être lu (%1).").arg(systemErrorText(errno)));
     }
     char byte = 0;
     const ssize_t n = ::read(fd, &byte, 1);
     const int readError = errno;
     ::close(fd);
     if (n < 0) {
-        return fail(QStringLiteral("il ne peut pas être lu (%1).").arg(systemReason(readError)));
+        return fail(QStringLiteral("il ne peut pas être lu (%1).").arg(systemErrorText(readError)));
     }
     qint64 pid = 0;
     QString host;

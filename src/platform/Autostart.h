@@ -7,7 +7,7 @@
 
 namespace horodial {
 
-// A failed system call: its error number and the system's text for it.
+// A failed system call: its error number and a short French text for it.
 struct SystemError {
     int number = 0;
     QString text;

@@ -1,12 +1,14 @@
 #include "platform/XdgAutostart.h"
 
+#include "platform/MakeFolders.h"
+#include "shared/SystemErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,10 +18,7 @@ namespace horodial {
 namespace {
 
 SystemError systemError(int number) {
-    char buffer[256] = {};
-    // The GNU strerror_r: the text may or may not be put in the buffer.
-    const char* text = strerror_r(number, buffer, sizeof buffer);
-    return {number, QString::fromLocal8Bit(text)};
+    return {number, systemErrorText(number)};
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -45,25 +44,11 @@ class Descriptor {
     int m_fd;
 };
 
-// Creates the folder and the missing folders above it (private to the user, as
-// a configuration folder is). Fails with ENOTDIR when a file is in the way.
-std::optional<SystemError> makeFolders(const QString& folder) {
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-    for (qsizetype end = 1; end <= path.size(); ++end) {
-        if (end < path.size() && path.at(end) != '/') {
-            continue;
-        }
-        const QByteArray part = path.left(end);
-        struct stat st {};
-        if (::stat(part.constData(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) {
-                return systemError(ENOTDIR);
-            }
-            continue;
-        }
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) {
-            return systemError(errno);
-        }
+// Creates the folder and the missing folders above it, private to the user as a
+// configuration folder is.
+std::optional<SystemError> makePrivateFolders(const QString& folder) {
+    if (const int err = makeFolders(folder, 0700); err != 0) {
+        return systemError(err);
     }
     return std::nullopt;
 }
@@ -89,7 +74,7 @@ std::optional<SystemError> writeAll(int fd, const QByteArray& bytes, off_t offse
 // one, never a part of it.
 std::optional<SystemError> replaceFile(const QString& path, const QByteArray& bytes) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (auto e = makeFolders(folder)) {
+    if (auto e = makePrivateFolders(folder)) {
         return e;
     }
     QByteArray temporary =
@@ -232,7 +217,7 @@ std::optional<SystemError> XdgAutostart::enable(const QStringList& command) {
 }
 
 std::optional<SystemError> XdgAutostart::writeMarker() {
-    if (auto e = makeFolders(QFileInfo(markerPath()).absolutePath())) {
+    if (auto e = makePrivateFolders(QFileInfo(markerPath()).absolutePath())) {
         return e;
     }
     Descriptor fd(

@@ -1,12 +1,12 @@
 #include "store/RecordFile.h"
 
+#include "shared/SystemErrorText.h"
 #include "store/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +37,7 @@ StoreError StoreError::fromErrno(int err, const QString& what) {
         e.code = PathFileAccess;
         break;
     }
-    e.text = what + QStringLiteral(" : ") + QString::fromLocal8Bit(std::strerror(err));
+    e.text = what + QStringLiteral(" : ") + systemErrorText(err);
     return e;
 }
 

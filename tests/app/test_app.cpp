@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,22 +108,53 @@ void TestApp::dataFolderPathEndsWithOneSlash() {
 
 void TestApp::unusableDataFolderIsNamedAndNothingWritten_data() {
     QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("limit"); // "read-only" folder, or files that cannot "grow"
     QTest::addColumn<QString>("reason");
     // Root may write anywhere: a regular file in the way stops even root.
-    QTest::newRow("parent is a file")
-        << QStringLiteral("file/data/") << QStringLiteral("/file n'est pas un dossier.");
+    QTest::newRow("parent is a file") << QStringLiteral("file/data/") << QString()
+                                      << QStringLiteral("/file n'est pas un dossier.");
     QTest::newRow("folder is a file")
-        << QStringLiteral("file/") << QStringLiteral("\nce n'est pas un dossier.");
+        << QStringLiteral("file/") << QString() << QStringLiteral("\nce n'est pas un dossier.");
+    // The system's reasons, in French.
+    QTest::newRow("read-only folder")
+        << QString() << QStringLiteral("read-only")
+        << QStringLiteral("\nimpossible d'y créer un fichier (permission refusée).");
+    QTest::newRow("folder in a read-only folder")
+        << QStringLiteral("data/") << QStringLiteral("read-only")
+        << QStringLiteral("\nle dossier ne peut pas être créé (permission refusée).");
+    QTest::newRow("files cannot grow")
+        << QString() << QStringLiteral("grow")
+        << QStringLiteral("\nimpossible d'y écrire (fichier trop gros).");
 }
 
 void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
     QFETCH(QString, sub);
+    QFETCH(QString, limit);
     QFETCH(QString, reason);
     TempDataDir dir;
     dir.write(QStringLiteral("file"), "x");
     FakeServices s;
     App app(s.services, dir.path() + sub);
-    QCOMPARE(app.start(), 1);
+    int status = 0;
+    if (limit == QLatin1String("grow")) {
+        FileSizeLimit none(0);
+        status = app.start();
+    } else if (limit == QLatin1String("read-only")) {
+        QVERIFY(::chmod(qPrintable(dir.path()), 0555) == 0);
+        // Root writes anywhere: the program then runs as another user.
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot) {
+            QVERIFY(::seteuid(65534) == 0);
+        }
+        status = app.start();
+        if (asRoot) {
+            QVERIFY(::seteuid(0) == 0);
+        }
+        QVERIFY(::chmod(qPrintable(dir.path()), 0700) == 0);
+    } else {
+        status = app.start();
+    }
+    QCOMPARE(status, 1);
     QCOMPARE(s.dialogs.asked.size(), 1);
     QVERIFY(s.dialogs.asked[0].text.contains(dir.path() + sub));
     QVERIFY2(s.dialogs.asked[0].text.endsWith(reason), qPrintable(s.dialogs.asked[0].text));
@@ -280,8 +310,7 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
     QCOMPARE(status, 1);
     QCOMPARE(s.dialogs.asked.size(), 1);
     const QString text = s.dialogs.asked[0].text;
-    QVERIFY2(text.startsWith(App::unreadableDataMessage(faiPath, QString()).trimmed()),
-             qPrintable(text));
+    QCOMPARE(text, App::unreadableDataMessage(faiPath, QStringLiteral("permission refusée.")));
     QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
     QCOMPARE(s.tray.adds, 0);
 
@@ -301,8 +330,13 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
             QVERIFY(::seteuid(0) == 0);
         }
         QVERIFY(!planWindow);
-        QVERIFY(std::any_of(s.dialogs.asked.begin(), s.dialogs.asked.end(),
-                            [](const auto& a) { return a.title != assoc_text::startupTitle(); }));
+        // The load step's rule: the number first, then the file and why.
+        const QString loadRule =
+            QStringLiteral("70 : ") + faiPath + QStringLiteral(" : permission refusée");
+        QVERIFY(s.dialogs.asked.size() >= 4);
+        QCOMPARE(s.dialogs.texts().mid(0, 2), (QStringList{loadRule, loadRule}));
+        QCOMPARE(s.dialogs.asked[2].title, assoc_text::startupTitle());
+        QCOMPARE(s.dialogs.asked[3].text, loadRule);
     }
     QVERIFY(::chmod(qPrintable(faiPath), 0644) == 0);
     QCOMPARE(dir.read(PlanFiles::faiName()), fai);

@@ -154,7 +154,7 @@ TEST(SingleInstance, ALockNoCopyCanHoldIsNamedAndLeftInPlace) {
          [&](const TempDataDir& d) {
              ASSERT_EQ(::symlink("horodial.lock", qPrintable(d.file(lock))), 0);
          },
-         SingleInstance::Result::Failed, "ne peut pas être lu"},
+         SingleInstance::Result::Failed, "ne peut pas être lu (trop de liens symboliques)."},
         {"an old file naming nobody",
          [&](const TempDataDir& d) {
              d.write(lock, "des octets quelconques");
@@ -209,6 +209,6 @@ TEST(SingleInstance, ALockOfAnotherOwnerThatCannotBeReadIsNamed) {
         ASSERT_EQ(::seteuid(0), 0);
     }
     EXPECT_EQ(r, SingleInstance::Result::Failed);
-    EXPECT_TRUE(failure.contains(QStringLiteral("ne peut pas être lu"))) << failure.toStdString();
+    EXPECT_EQ(failure, QStringLiteral("il ne peut pas être lu (permission refusée)."));
     EXPECT_TRUE(QFile::exists(lock));
 }

@@ -14,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,9 +171,8 @@ void TestForm3::readOnlyConfigFolderGivesTheErrorAndNoMarker() {
         QTest::mouseClick(form->Command1, Qt::LeftButton);
     }
     QCOMPARE(s.dialogs.asked.size(), 1);
-    QCOMPARE(s.dialogs.asked[0].text, QStringLiteral("ERROR #13 : ") +
-                                          QString::fromLocal8Bit(std::strerror(EACCES)) +
-                                          QStringLiteral("\rSVP Fermez et Réessayez."));
+    QCOMPARE(s.dialogs.asked[0].text,
+             QStringLiteral("ERROR #13 : permission refusée\rSVP Fermez et Réessayez."));
     QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::None);
     QCOMPARE(s.dialogs.asked[0].buttons, Dialogs::Buttons::Ok);
     QCOMPARE(entries(s.config), QStringList());
@@ -198,9 +195,8 @@ void TestForm3::markerThatCannotBeWrittenIsReportedAfterTheConfirmation() {
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(s.dialogs.texts(),
              (QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de Windows"),
-                          QStringLiteral("ERROR #20 : ") +
-                              QString::fromLocal8Bit(std::strerror(ENOTDIR)) +
-                              QStringLiteral("\rSVP Fermez et Réessayez.")}));
+                          QStringLiteral("ERROR #20 : un élément du chemin n'est pas un "
+                                         "dossier\rSVP Fermez et Réessayez.")}));
     QVERIFY(QFileInfo::exists(s.config + QStringLiteral("/autostart/horodial.desktop")));
     flushDeletes();
 }
