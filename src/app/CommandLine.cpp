@@ -65,6 +65,11 @@ const QList<OptionInfo>& optionTable() {
          QString(),
          QStringLiteral("Avec --report : toutes les dates."),
          UseReport},
+        {{QStringLiteral("pacing")},
+         QString(),
+         QStringLiteral("Avec --report : ajoute le temps par jour de chaque forfait actif jusqu'à "
+                        "la remise à zéro et le jour où il sera épuisé à ce rythme."),
+         UseReport},
         {{QStringLiteral("dialup-status")},
          QString(),
          QStringLiteral("Imprime ce que voit le service d'accès à distance, puis s'arrête."),
@@ -204,6 +209,7 @@ std::optional<QString> readReportValues(const QCommandLineParser& parser, Report
         return QStringLiteral("--range et --all s'excluent");
     }
     r.mode = range ? DateMode::ChosenRange : all ? DateMode::All : DateMode::CurrentPeriod;
+    r.pacing = parser.isSet(QStringLiteral("pacing"));
     return std::nullopt;
 }
 
@@ -381,7 +387,7 @@ QString usageText() {
         QStringLiteral("Utilisation :\n"
                        "  horodial [--data-dir DOSSIER] [--dialup nm|ppp|sim:FICHIER] [--verbose]\n"
                        "  horodial --report [--data-dir DOSSIER] [--date AAAA-MM-JJ] [--plan N]\n"
-                       "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all]\n"
+                       "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all] [--pacing]\n"
                        "  horodial --dialup-status [--dialup nm|ppp|sim:FICHIER]\n"
                        "  horodial --help | --version\n"
                        "\n"

@@ -15,6 +15,7 @@
 #include "history/DateRangeFrame.h"
 #include "history/HistoryBuilder.h"
 #include "history/HistoryFrame.h"
+#include "history/Pacing.h"
 #include "history/Placing.h"
 #include "history/PlanLines.h"
 #include "history/PlanLinesFrame.h"
@@ -474,6 +475,11 @@ void Form1::chartar() {
     affiinv->setChecked(r.invertedChecked);
     Frame7->closePanel();
     m_planLines->showBars(r.bars);
+    if (in.mode == DateMode::CurrentPeriod && in.planFilter == -1) {
+        const QDate day(in.todayYear, in.todayMonth, in.todayDay);
+        m_planLines->showPacing(
+            planUses(r, log.value(), plans.value(), m_planLines->activePlans(), day), day);
+    }
     m_list1 = r.list1;
     // The list takes the lines over: a full log's lines are not copied.
     m_history->showHistory(std::move(r));

@@ -239,6 +239,7 @@ void MainWindowMonitor::debifor(const QString& minutes, const QString& hours) {
     if (d.resetDayText) {
         l.Label69->setText(*d.resetDayText);
     }
+    m_window.planLines().showRunning(L, in.elapsedMinutes + 60 * in.elapsedHours);
     if (d.bringToFront) {
         premplan(m_window);
     }

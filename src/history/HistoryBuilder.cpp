@@ -224,6 +224,7 @@ HistoryResult buildHistory(const HistoryInput& in) {
                 const QString name = line.nomfor.trimmed();
                 BarUpdate& bar = out.bars[static_cast<std::size_t>(k - 1)];
                 bar.updated = true;
+                bar.forfaitSeconds = f.heu * 3600 + f.min * 60 + f.sec;
                 const qint64 hours = line.heuresfor;
                 if (left >= 0) {
                     bar.caption = f.min >= 1

@@ -62,9 +62,10 @@ struct HistoryInput {
 struct BarUpdate {
     bool updated = false; // false: the line keeps what it showed
     QString caption;
-    double width = 0;       // bar width, in twips
-    quint32 colour = 0;     // bar colour
-    bool whiteText = false; // caption in white, else black
+    double width = 0;          // bar width, in twips
+    quint32 colour = 0;        // bar colour
+    bool whiteText = false;    // caption in white, else black
+    qint64 forfaitSeconds = 0; // the class-1 time counted against the plan
 };
 
 struct HistoryResult {

@@ -97,6 +97,8 @@ PlanLinesFrame::PlanLinesFrame(const Twips& twips, QWidget* canvas)
 
 void PlanLinesFrame::showPlans(const ActivePlans& active) {
     m_active = active;
+    m_uses = {};
+    m_running = {};
     const int activeCount = static_cast<int>(m_active.lines.size());
     Label74->setVisible(activeCount > 0);
     Frame9->setVisible(activeCount == 0);
@@ -107,6 +109,7 @@ void PlanLinesFrame::showPlans(const ActivePlans& active) {
         line.Label16->setVisible(shown);
         line.Label69->setVisible(shown);
         line.Label17->setVisible(false);
+        line.Label9->setToolTip(QString());
         if (shown) {
             const auto& a = m_active.lines[static_cast<std::size_t>(k)];
             line.Label9->setText(startupPlanCaption(a));
@@ -154,6 +157,44 @@ void PlanLinesFrame::showBars(const std::array<BarUpdate, ActivePlans::kMaxLines
         m_twips.setWidth(line.Label16, static_cast<int>(bar.width));
         setBackground(line.Label16, bar.colour);
     }
+}
+
+void PlanLinesFrame::showPacing(const std::vector<PlanUse>& uses, const QDate& day) {
+    m_pacingDay = day;
+    m_uses = {};
+    m_running = {};
+    for (const PlanUse& use : uses) {
+        if (use.line >= 1 && use.line <= ActivePlans::kMaxLines) {
+            m_uses[static_cast<std::size_t>(use.line - 1)] = use;
+        }
+    }
+    for (int L = 0; L < ActivePlans::kMaxLines; ++L) {
+        showTip(L);
+    }
+}
+
+void PlanLinesFrame::showRunning(int L, int runningMinutes) {
+    if (L < 0 || L >= ActivePlans::kMaxLines) {
+        return;
+    }
+    m_running[static_cast<std::size_t>(L)] = runningMinutes;
+    showTip(L);
+}
+
+void PlanLinesFrame::showTip(int L) {
+    const auto k = static_cast<std::size_t>(L);
+    m_lines[k].Label9->setToolTip(
+        m_uses[k] ? pacingLine(pace(*m_uses[k], m_pacingDay, m_running[k])) : QString());
+}
+
+std::vector<PlanPacing> PlanLinesFrame::pacing() const {
+    std::vector<PlanPacing> out;
+    for (std::size_t k = 0; k < m_uses.size(); ++k) {
+        if (m_uses[k]) {
+            out.push_back(pace(*m_uses[k], m_pacingDay, m_running[k]));
+        }
+    }
+    return out;
 }
 
 int PlanLinesFrame::barFullWidth() const {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "history/HistoryBuilder.h"
+#include "history/Pacing.h"
 #include "history/PlanLines.h"
 #include "history/ScreenLayout.h"
 
+#include <QDate>
 #include <QObject>
 
 #include <array>
+#include <optional>
+#include <vector>
 
-class QDate;
 class QFrame;
 class QLabel;
 class QWidget;
@@ -48,6 +51,14 @@ class PlanLinesFrame : public QObject {
     void defidate(const QDate& today, int resol);
     // The plan bars a history build updated.
     void showBars(const std::array<BarUpdate, ActivePlans::kMaxLines>& bars);
+    // The tooltip of each plan line: its daily allowance and run-out date, from
+    // the use a history build of the current period counted, as of that day.
+    void showPacing(const std::vector<PlanUse>& uses, const QDate& day);
+    // The running connection's whole minutes counted against line L (0-based),
+    // as the live debit counts them.
+    void showRunning(int L, int runningMinutes);
+    // The pacing the tooltips show, in line order.
+    std::vector<PlanPacing> pacing() const;
     // The width the bars are measured against: the plan label's, in twips.
     int barFullWidth() const;
     void applyLayout(const CommonPlacement& common, const LayoutPlacement& l);
@@ -60,11 +71,15 @@ class PlanLinesFrame : public QObject {
 
   private:
     void placeLongDate();
+    void showTip(int L);
 
     const Twips& m_twips;
     ActivePlans m_active; // heuresfor, numfor, nomfor, rangfor and tabraz
 
     std::array<PlanLine, ActivePlans::kMaxLines> m_lines{};
+    std::array<std::optional<PlanUse>, ActivePlans::kMaxLines> m_uses{};
+    std::array<int, ActivePlans::kMaxLines> m_running{};
+    QDate m_pacingDay;         // the day of the build the uses come from
     QLabel* Label18 = nullptr; // days left in the month
     QLabel* Label7 = nullptr;  // day bar under Label18
     QLabel* Label74 = nullptr; // "RAZ" heading

@@ -1,6 +1,7 @@
 #include "history/Report.h"
 
 #include "history/HistoryBuilder.h"
+#include "history/Pacing.h"
 #include "history/ScreenLayout.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
@@ -73,6 +74,11 @@ int reportMain(const ReportRequest& o, QTextStream& out, QTextStream& err) {
     }
     for (std::size_t k = 0; k < active.lines.size(); ++k) {
         out << bars->bars[k].caption << '\n';
+    }
+    if (o.pacing) {
+        for (const PlanUse& use : planUses(*bars, log.value(), plans.value(), active, o.today)) {
+            out << pacingLine(pace(use, o.today)) << '\n';
+        }
     }
     out.flush();
     return 0;

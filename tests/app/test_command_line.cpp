@@ -96,6 +96,8 @@ TEST(CommandLine, ReadsEachCommandAndItsOptions) {
     EXPECT_EQ(r.report.today, QDate(2002, 3, 10));
     EXPECT_EQ(r.report.planFilter, 2);
     EXPECT_EQ(r.report.mode, DateMode::All);
+    EXPECT_FALSE(r.report.pacing);
+    EXPECT_TRUE(parse({QStringLiteral("--report"), QStringLiteral("--pacing")}).report.pacing);
 
     const CommandLine range = parse({QStringLiteral("--report"), QStringLiteral("--range"),
                                      QStringLiteral("2002-02-20:2002-03-02")});
@@ -182,6 +184,12 @@ TEST(CommandLine, RefusesWithOneLineAndTheUsageForWhatItDoesNotKnow) {
          false},
         {{QStringLiteral("--report"), QStringLiteral("--dialup-status")},
          "--report et --dialup-status s'excluent",
+         false},
+        {{QStringLiteral("--pacing")},
+         "horodial : l'option --pacing ne s'emploie qu'avec --report",
+         false},
+        {{QStringLiteral("--dialup-status"), QStringLiteral("--pacing")},
+         "horodial --dialup-status : l'option --pacing ne s'emploie pas ici",
          false},
     };
     for (const Case& c : cases) {

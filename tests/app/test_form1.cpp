@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "app/Form1.h"
+#include "app/MainWindowMonitor.h"
 #include "assoc/AssocRules.h"
 #include "assoc/AssociationFrame.h"
 #include "desktop/Form3.h"
@@ -779,6 +780,45 @@ class TestForm1 : public QObject {
         h.load();
         QCOMPARE(h.planLabel(0)->width(), 5535 / 15);
         QTEST(h.find<QLabel>("Label16_0")->width(), "barPixels");
+    }
+
+    // Each plan line's tooltip tells its daily allowance and run-out date; it
+    // follows the rebuilds of the current period and each minute of the live
+    // debit, and stays, like the caption, through a rebuild of other dates.
+    void planLineTooltipsTellThePacing() {
+        Harness h;
+        h.addPlan(QStringLiteral("Club"));
+        h.addPlan(QStringLiteral("Free"), 1, 10);
+        h.addConnection(8, 0, 0, 2, 3, 2002, 1, 1);
+        h.addConnection(10, 0, 0, 3, 3, 2002, 2, 1);
+        Form1& f = h.load(); // 10 March 2002: 22 days left, 10 gone
+        const QString club =
+            QString::fromUtf8("Club : 0h32' par jour jusqu'au 31/03, épuisé le 25/03 à ce rythme");
+        QCOMPARE(h.planLabel(0)->toolTip(), club);
+        QCOMPARE(h.planLabel(1)->toolTip(),
+                 QString::fromUtf8("Free : épuisé jusqu'à la remise à zéro du 01/04"));
+        QCOMPARE(h.planLabel(2)->toolTip(), QString());
+
+        // An hour of a running connection on the first line, debited at its minute.
+        f.state().forcours = 1;
+        f.findChild<MainWindowMonitor*>(QStringLiteral("monitor"))
+            ->debifor(QStringLiteral("00"), QStringLiteral("01"));
+        QCOMPARE(
+            h.planLabel(0)->toolTip(),
+            QString::fromUtf8("Club : 0h30' par jour jusqu'au 31/03, épuisé le 23/03 à ce rythme"));
+        QCOMPARE(f.planLines().pacing().at(0).usedTodaySeconds, 3600);
+
+        // Recorded: the next rebuild of other dates leaves the tooltip, the one of
+        // the current period counts the connection from the log.
+        h.addConnection(2, 0, 0, 10, 3, 2002, 1, 1);
+        f.history().selectDateFilter(2);
+        QVERIFY(h.planLabel(0)->toolTip().contains(QStringLiteral("0h30'")));
+        f.history().selectDateFilter(0);
+        QCOMPARE(
+            h.planLabel(0)->toolTip(),
+            QString::fromUtf8("Club : 0h27' par jour jusqu'au 31/03, épuisé le 20/03 à ce rythme"));
+        QCOMPARE(f.planLines().pacing().at(0).usedTodaySeconds, 7200);
+        QVERIFY(h.dialogs.asked.isEmpty());
     }
 
     void withoutNotificationAreaTheWindowStaysShown() {

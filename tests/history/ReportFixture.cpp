@@ -96,4 +96,10 @@ QStringList reportRange() {
             QStringLiteral("Wanadoo reste : 18h")};
 }
 
+QStringList reportPacing() {
+    // 18 h left over the 22 days to 31 March; 2 h in 10 days would last 100 days.
+    return {QString::fromUtf8("Wanadoo : 0h49' par jour jusqu'au 31/03, tient jusqu'à la remise "
+                              "à zéro du 01/04 à ce rythme")};
+}
+
 } // namespace horodial::test

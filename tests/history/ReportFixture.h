@@ -12,5 +12,7 @@ QStringList reportCurrentPeriod();
 QStringList reportAll();
 QStringList reportPlanOne();
 QStringList reportRange();
+// What --pacing adds after any of them: the active plan's line for 10 March 2002.
+QStringList reportPacing();
 
 } // namespace horodial::test

@@ -66,6 +66,34 @@ TEST(Report, PrintsWhatTheWindowShows) {
     }
 }
 
+// With pacing the usual output comes first, unchanged, whatever the filters: the
+// allowance always follows the current period of every plan.
+TEST(Report, PacingFollowsTheUsualOutput) {
+    TempDataDir dir;
+    test::writeReportFixture(dir.path());
+    ReportRequest range = request(dir.path(), DateMode::ChosenRange);
+    range.start = {2002, 2, QStringLiteral("20")};
+    range.end = {2002, 3, QStringLiteral("2")};
+    const ReportRequest cases[] = {request(dir.path()), request(dir.path(), DateMode::All, 0),
+                                   range};
+    for (ReportRequest c : cases) {
+        const ReportRun usual = report(c);
+        c.pacing = true;
+        const ReportRun paced = report(c);
+        EXPECT_EQ(paced.status, 0);
+        EXPECT_EQ(paced.err, QString());
+        EXPECT_EQ(paced.out,
+                  usual.out + test::reportPacing().join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    // Without an active plan there is nothing to add.
+    TempDataDir none;
+    const ReportRequest empty = request(none.path());
+    ReportRequest emptyPaced = empty;
+    emptyPaced.pacing = true;
+    EXPECT_EQ(report(emptyPaced).out, report(empty).out);
+}
+
 TEST(Report, EmptyFolderReadsAsNoPlanAndCreatesNothing) {
     TempDataDir dir;
     const ReportRun r = report(request(dir.path()));

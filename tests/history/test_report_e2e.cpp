@@ -63,6 +63,14 @@ TEST(ReportCommand, PrintsTheHistoryAndOnlyReads) {
           QStringLiteral("--date"), QStringLiteral("2002-03-10"), QStringLiteral("--range"),
           QStringLiteral("2002-02-20:2002-03-02")},
          horodial::test::reportRange()},
+        // --pacing adds its lines after the usual output, left as it is.
+        {{QStringLiteral("--report"), QStringLiteral("--pacing"), QStringLiteral("--data-dir"),
+          dir.path(), QStringLiteral("--date"), QStringLiteral("2002-03-10")},
+         horodial::test::reportCurrentPeriod() + horodial::test::reportPacing()},
+        {{QStringLiteral("--pacing"), QStringLiteral("--date"), QStringLiteral("2002-03-10"),
+          QStringLiteral("--report"), QStringLiteral("--plan"), QStringLiteral("1"),
+          QStringLiteral("--all"), QStringLiteral("--data-dir"), dir.path()},
+         horodial::test::reportPlanOne() + horodial::test::reportPacing()},
     };
     for (const Case& c : cases) {
         const Outcome o = runProgram(c.args);
