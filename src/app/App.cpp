@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopUrlOpener.h"
 #include "platform/Dialogs.h"
+#include "platform/FreedesktopNotifier.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/QtLinePrinter.h"
 #include "platform/QtScreenInfo.h"
@@ -241,8 +242,11 @@ int runApplication(int argc, char** argv) {
     DesktopUrlOpener urlOpener;
     QtTray tray(icon);
 
-    XdgAutostart autostart(XdgAutostart::userConfigFolder());
-    Services services(clock, dialogs, *dialupService, tray, screen, urlOpener, autostart);
+    const QString configFolder = XdgAutostart::userConfigFolder();
+    XdgAutostart autostart(configFolder);
+    FreedesktopNotifier notifier(QDBusConnection::sessionBus());
+    Services services(clock, dialogs, *dialupService, tray, screen, urlOpener, autostart, notifier,
+                      configFolder);
     // The default printer; without one, a PDF in the documents folder.
     services.makePrinter = [&clock] {
         return QtLinePrinter::forDefaultPrinter(

@@ -8,6 +8,7 @@
 #include "app/DataFolder.h"
 #include "app/MainWindowMonitor.h"
 #include "app/NoticeFrame.h"
+#include "app/NotificationRules.h"
 #include "app/TrayIntegration.h"
 #include "desktop/AutoLaunch.h"
 #include "desktop/Form3.h"
@@ -54,7 +55,9 @@ namespace horodial {
 
 Form1::Form1(Services& services, const QString& apppath, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_apppath(apppath), m_twips(services.screen),
-      m_closing(services.dialogs, services.dialup, m_state) {
+      m_closing(services.dialogs, services.dialup, m_state),
+      m_notifications(std::make_unique<NotificationRules>(services.notifier, services.clock,
+                                                          services.configFolder)) {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(product::idleCaption());
@@ -171,6 +174,11 @@ void Form1::buildMenus() {
     affiinv->setObjectName(QStringLiteral("affiinv"));
     affiinv->setCheckable(true);
     connect(affiinv, &QAction::triggered, this, &Form1::affiinv_Click);
+    notif = m_options->addAction(QStringLiteral("Notifications"));
+    notif->setObjectName(QStringLiteral("notif"));
+    notif->setCheckable(true);
+    notif->setChecked(m_notifications->enabled());
+    connect(notif, &QAction::triggered, this, &Form1::notif_Click);
     conec = m_options->addAction(QStringLiteral("A propos de Horodial"));
     conec->setObjectName(QStringLiteral("conec"));
     connect(conec, &QAction::triggered, this, &Form1::conec_Click);
@@ -197,6 +205,7 @@ void Form1::connectPanels() {
             [this](const QString& duration, const QString& plan) {
                 m_monitor->notice().setDuration(duration);
                 m_monitor->notice().setPlan(plan);
+                m_monitor->connectionRecorded(duration, plan);
             });
     connect(m_history, &HistoryFrame::lineReleased, Frame7, &EntryFrame::historyLineReleased);
     connect(Frame7, &EntryFrame::opened, this, &Form1::entryOpened);
@@ -838,6 +847,15 @@ void Form1::lancoto_Click() {
 void Form1::conec_Click() {
     Form5::open(*this, m_services.urlOpener, AboutAnimation::programState(), m_resol,
                 m_services.screen);
+}
+
+// "Notifications": desktop notifications on or off, remembered for the next start.
+void Form1::notif_Click() {
+    m_notifications->setEnabled(notif->isChecked());
+}
+
+bool Form1::hiddenFromUser() const {
+    return !isVisible() || isMinimized();
 }
 
 } // namespace horodial

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -25,6 +27,7 @@ class DateRangeFrame;
 class Form3;
 class MainWindowMonitor;
 class HistoryFrame;
+class NotificationRules;
 class PlanLinesFrame;
 class TariffBarFrame;
 class TipsFrame;
@@ -68,6 +71,7 @@ class Form1 : public QMainWindow {
     void barhor_Click();    // "Barre horaire"
     void imprim_Click();    // "Imprimer"
     void conec_Click();     // "A propos de Horodial"
+    void notif_Click();     // "Notifications"
     void mnurestor_Click(); // tray menu "Restaurer"
     void mnured_Click();    // tray menu "Réduire"
     void mnuquit_Click();   // tray menu "Quitter Horodial"
@@ -102,6 +106,9 @@ class Form1 : public QMainWindow {
     EntryFrame& entry() const { return *Frame7; }
     AssociationFrame& associations() const { return *Frame11; }
     BlockingFrame& blocking() const { return *Frame10; }
+    NotificationRules& notifications() const { return *m_notifications; }
+    // Hidden in the notification area or minimised: the user does not see it.
+    bool hiddenFromUser() const;
 
     int resol() const { return m_resol; }
     Qt::WindowStates etatfen() const { return m_etatfen; }
@@ -176,6 +183,7 @@ class Form1 : public QMainWindow {
     QAction* barhor = nullptr;
     QAction* imprim = nullptr;
     QAction* conec = nullptr;
+    QAction* notif = nullptr; // "Notifications", checked while they are on
 
     // Panels.
     PlanLinesFrame* m_planLines = nullptr;
@@ -192,6 +200,7 @@ class Form1 : public QMainWindow {
     // Last-connection strip.
     ConnectionStripFrame* Frame6 = nullptr;
     MainWindowMonitor* m_monitor = nullptr;
+    std::unique_ptr<NotificationRules> m_notifications;
 
     QLineEdit* Text7 = nullptr; // focus holder outside the visible area
     QTimer* Timer1 = nullptr;   // the one-second tick

@@ -7,6 +7,7 @@
 #include "app/LiveDebit.h"
 #include "app/MonitorLog.h"
 #include "app/NoticeFrame.h"
+#include "app/NotificationRules.h"
 #include "history/HistoryFrame.h"
 #include "history/PlanLinesFrame.h"
 #include "history/TipsFrame.h"
@@ -195,6 +196,7 @@ void MainWindowMonitor::blinkPlan(int line, bool on) {
 }
 
 void MainWindowMonitor::debifor(const QString& minutes, const QString& hours) {
+    const bool hidden = m_window.hiddenFromUser();
     const int L = m_window.state().forcours - 1;
     const ActivePlans& active = m_window.planLines().activePlans();
     if (L < 0 || L >= static_cast<int>(active.lines.size())) {
@@ -240,6 +242,8 @@ void MainWindowMonitor::debifor(const QString& minutes, const QString& hours) {
         l.Label69->setText(*d.resetDayText);
     }
     m_window.planLines().showRunning(L, in.elapsedMinutes + 60 * in.elapsedHours);
+    // The warnings reach a user who does not see the window before its boxes wait for them.
+    m_window.notifications().liveDebit(plan.numfor, in.resetDay, d, hidden);
     if (d.bringToFront) {
         premplan(m_window);
     }
@@ -317,6 +321,7 @@ void MainWindowMonitor::applyCalcultps(const CalcultpsResult& result) {
 }
 
 void MainWindowMonitor::bringWindowUp() {
+    m_hiddenAtEnd = m_window.hiddenFromUser();
     m_window.showInState(m_window.etatfen());
     premplan(m_window);
     normplan(m_window);
@@ -350,6 +355,12 @@ void MainWindowMonitor::showNotice() {
     Frame12->setVisible(true);
     Frame12->stackUnder(&m_window.entry());
     qCInfo(lcMonitor, "avis : %s", qUtf8Printable(Frame12->plan()));
+    m_hiddenAtEnd = false;
+}
+
+void MainWindowMonitor::connectionRecorded(const QString& duration, const QString& plan) {
+    m_window.notifications().recorded(duration, plan, m_hiddenAtEnd);
+    m_hiddenAtEnd = false;
 }
 
 } // namespace horodial

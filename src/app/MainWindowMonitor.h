@@ -40,6 +40,9 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     // The connection that waited to be recorded when the plan window opened: the
     // entry panel holds its duration again.
     void resumeAwaitedConnection();
+    // The automatic recording of the connection that just ended succeeded: its
+    // notice also goes out as a notification when the window was hidden then.
+    void connectionRecorded(const QString& duration, const QString& plan);
 
     // MonitorWindow.
     QDate dayShown() const override;
@@ -88,6 +91,8 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     ConnectionStripFrame* Frame6 = nullptr;
     NoticeFrame* Frame12 = nullptr;
     bool m_label66 = false;
+    // The window was hidden when the falling edge brought it up.
+    bool m_hiddenAtEnd = false;
     MonitorTick m_tick;
 };
 

@@ -5,10 +5,13 @@
 #include "FakeDialogs.h"
 #include "FakeDialup.h"
 #include "FakeLinePrinter.h"
+#include "FakeNotifier.h"
 #include "FakeScreen.h"
 #include "FakeTray.h"
 #include "FakeUrlOpener.h"
 #include "platform/Services.h"
+
+#include <QTemporaryDir>
 
 namespace horodial::test {
 
@@ -22,7 +25,10 @@ struct FakeServices {
     FakeUrlOpener urlOpener;
     FakePrintout printout;
     FakeAutostart autostart;
-    Services services{clock, dialogs, dialup, tray, screen, urlOpener, autostart};
+    FakeNotifier notifier;
+    QTemporaryDir configFolder; // the user's configuration folder, empty at first
+    Services services{
+        clock, dialogs, dialup, tray, screen, urlOpener, autostart, notifier, configFolder.path()};
 
     FakeServices() { services.makePrinter = printout.factory(); }
     FakeServices(const FakeServices&) = delete;

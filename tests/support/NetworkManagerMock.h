@@ -1,12 +1,11 @@
 #pragma once
 
+#include "PrivateBus.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace horodial::test {
 
@@ -27,9 +26,9 @@ class NetworkManagerMock {
 
     // Empty when everything started, otherwise what went wrong.
     QString startError() const { return m_error; }
-    QString address() const { return m_address; }
+    QString address() const { return m_bus.address(); }
     // A connection of this process to the private bus.
-    QDBusConnection bus() const;
+    QDBusConnection bus() const { return m_bus.bus(); }
 
     // A saved connection profile; returns its object path.
     QString addProfile(const QString& type, const QString& id);
@@ -48,15 +47,10 @@ class NetworkManagerMock {
   private:
     QString call(const QString& path, const QString& interface, const QString& method,
                  const QVariantList& arguments);
-    bool waitForName(const QString& name);
-    static void stop(QProcess& process);
 
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
+    PrivateBus m_bus; // declared first: the processes on it stop before it
     QProcess m_mock;
     QProcess m_silent;
-    QString m_address;
-    QString m_connectionName;
     QString m_error;
     int m_activeCount = 0;
 };
