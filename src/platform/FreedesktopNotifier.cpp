@@ -85,6 +85,7 @@ bool FreedesktopNotifier::available() const {
 
 void FreedesktopNotifier::setOwned(bool owned) {
     m_owned = owned;
+    m_capabilitiesKnown = false;
     if (owned) {
         askCapabilities();
     }
@@ -101,6 +102,8 @@ void FreedesktopNotifier::askCapabilities() {
         if (!reply.isError()) {
             m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
         }
+        m_capabilitiesKnown = true;
+        emit availabilityChanged(available());
     });
 }
 

@@ -30,9 +30,11 @@ class FreedesktopNotifier final : public QObject, public Notifier {
     bool available() const override;
     bool send(const QString& summary, const QString& body, Urgency urgency) override;
 
-    // True once the bus has answered whether the service is there (at once
-    // when there is no bus at all).
-    bool checked() const { return m_ownerKnown && m_activatableKnown; }
+    // True once the bus has answered whether the service is there, and a
+    // running service what it can show (at once when there is no bus at all).
+    bool checked() const {
+        return m_ownerKnown && m_activatableKnown && (!m_owned || m_capabilitiesKnown);
+    }
 
     // The body as sent: plain text, or escaped when the service reads markup.
     QString bodyFor(const QString& text) const;
@@ -53,6 +55,7 @@ class FreedesktopNotifier final : public QObject, public Notifier {
     bool m_activatable = false;
     bool m_ownerKnown = false;
     bool m_activatableKnown = false;
+    bool m_capabilitiesKnown = false;
     // Most services read a little markup in the body; the answer to
     // GetCapabilities says for sure.
     bool m_bodyMarkup = true;
