@@ -93,7 +93,8 @@ int NotificationRules::liveDebit(int plan, int resetDay, const DebitDisplay& dis
         display.state == DebitDisplay::State::UsedUp ? Kind::UsedUp : Kind::LastMinute;
     int sent = 0;
     for (const QString& message : display.messages) {
-        if (once(plan, resetDay, kind, message, QString(), Notifier::Urgency::Critical)) {
+        if (once(plan, periodStart(m_clock.today(), resetDay), kind, message, QString(),
+                 Notifier::Urgency::Critical)) {
             ++sent;
         }
     }
@@ -123,18 +124,18 @@ bool NotificationRules::dayShare(const DayShare& share) {
         body += QStringLiteral(" jusqu'au ") + share.periodEnd.toString(QStringLiteral("dd/MM"));
     }
     body += QLatin1Char('.');
-    return once(share.plan, share.resetDay, Kind::DayAllowance, summary, body,
+    return once(share.plan, share.periodStart, Kind::DayAllowance, summary, body,
                 Notifier::Urgency::Normal);
 }
 
-bool NotificationRules::once(int plan, int resetDay, Kind kind, const QString& summary,
+bool NotificationRules::once(int plan, const QDate& periodStart, Kind kind, const QString& summary,
                              const QString& body, Notifier::Urgency urgency) {
     if (!m_enabled) {
         return false;
     }
     const QDate today = m_clock.today();
     const QString key = QString::number(plan) + QLatin1Char('-') + kindName(kind);
-    const QString value = isoDay(periodStart(today, resetDay)) + QLatin1Char(' ') + isoDay(today);
+    const QString value = isoDay(periodStart) + QLatin1Char(' ') + isoDay(today);
     if (alreadySent(key, value)) {
         return false;
     }

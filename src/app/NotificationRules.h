@@ -30,7 +30,7 @@ class NotificationRules {
     struct DayShare {
         int plan = 0;
         QString name; // trimmed
-        int resetDay = 1;
+        QDate periodStart;
         QDate periodEnd;
         qint64 usedTodaySeconds = 0;
         qint64 dayAllowanceSeconds = 0; // the day's share, fixed at the day's start
@@ -66,8 +66,8 @@ class NotificationRules {
 
   private:
     // Sends once for (plan, period, kind, today) and remembers it.
-    bool once(int plan, int resetDay, Kind kind, const QString& summary, const QString& body,
-              Notifier::Urgency urgency);
+    bool once(int plan, const QDate& periodStart, Kind kind, const QString& summary,
+              const QString& body, Notifier::Urgency urgency);
     bool alreadySent(const QString& key, const QString& value) const;
     void remember(const QString& key, const QString& value);
 

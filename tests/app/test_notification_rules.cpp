@@ -46,7 +46,7 @@ NotificationRules::DayShare share(qint64 usedToday, qint64 allowance, qint64 lef
     NotificationRules::DayShare s;
     s.plan = 2;
     s.name = QStringLiteral("Forfait20");
-    s.resetDay = 15;
+    s.periodStart = QDate(2002, 2, 15);
     s.periodEnd = QDate(2002, 3, 14);
     s.usedTodaySeconds = usedToday;
     s.dayAllowanceSeconds = allowance;
