@@ -488,6 +488,7 @@ void Form1::chartar() {
         const QDate day(in.todayYear, in.todayMonth, in.todayDay);
         m_planLines->showPacing(
             planUses(r, log.value(), plans.value(), m_planLines->activePlans(), day), day);
+        notifyDayShares();
     }
     m_list1 = r.list1;
     // The list takes the lines over: a full log's lines are not copied.
@@ -852,6 +853,17 @@ void Form1::conec_Click() {
 // "Notifications": desktop notifications on or off, remembered for the next start.
 void Form1::notif_Click() {
     m_notifications->setEnabled(notif->isChecked());
+}
+
+void Form1::notifyDayShares() {
+    // Pacing of an earlier day (a connection running past midnight before the
+    // next history build) says nothing of today's share.
+    if (m_planLines->pacingDay() != m_services.clock.today()) {
+        return;
+    }
+    for (const PlanPacing& p : m_planLines->pacing()) {
+        m_notifications->dayShare(NotificationRules::shareOf(p));
+    }
 }
 
 bool Form1::hiddenFromUser() const {

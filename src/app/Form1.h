@@ -156,6 +156,9 @@ class Form1 : public QMainWindow {
     bool connectionUp();
     // The active connection's name for the tray tip.
     QString activeConnectionName();
+    // A notification for each plan whose day's share is used, with the running
+    // connection counted.
+    void notifyDayShares();
     // Removes the tray icon and asks the program to end.
     void endProgram();
 

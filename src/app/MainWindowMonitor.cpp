@@ -242,6 +242,7 @@ void MainWindowMonitor::debifor(const QString& minutes, const QString& hours) {
         l.Label69->setText(*d.resetDayText);
     }
     m_window.planLines().showRunning(L, in.elapsedMinutes + 60 * in.elapsedHours);
+    m_window.notifyDayShares();
     // The warnings reach a user who does not see the window before its boxes wait for them.
     m_window.notifications().liveDebit(plan.numfor, in.resetDay, d, hidden);
     if (d.bringToFront) {

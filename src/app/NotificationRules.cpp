@@ -1,6 +1,7 @@
 #include "app/NotificationRules.h"
 
 #include "app/LiveDebit.h"
+#include "history/Pacing.h"
 #include "platform/Clock.h"
 
 #include <QDir>
@@ -61,22 +62,6 @@ bool NotificationRules::setEnabled(bool on) {
     return true;
 }
 
-QDate NotificationRules::periodStart(const QDate& today, int resetDay) {
-    resetDay = std::max(resetDay, 1);
-    int year = today.year();
-    int month = today.month();
-    if (today.day() < resetDay) {
-        month -= 1;
-        if (month == 0) {
-            month = 12;
-            year -= 1;
-        }
-    }
-    // A reset day past the month's end starts the period on its last day.
-    const int last = QDate(year, month, 1).daysInMonth();
-    return QDate(year, month, std::min(resetDay, last));
-}
-
 QString NotificationRules::hoursText(qint64 seconds) {
     const qint64 minutes = std::max<qint64>(seconds, 0) / 60;
     return QStringLiteral("%1h%2'").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
@@ -93,7 +78,7 @@ int NotificationRules::liveDebit(int plan, int resetDay, const DebitDisplay& dis
         display.state == DebitDisplay::State::UsedUp ? Kind::UsedUp : Kind::LastMinute;
     int sent = 0;
     for (const QString& message : display.messages) {
-        if (once(plan, periodStart(m_clock.today(), resetDay), kind, message, QString(),
+        if (once(plan, currentPeriod(m_clock.today(), resetDay).start, kind, message, QString(),
                  Notifier::Urgency::Critical)) {
             ++sent;
         }
@@ -109,6 +94,18 @@ bool NotificationRules::recorded(const QString& duration, const QString& plan, b
     return m_notifier.send(QStringLiteral("Horodial vient d'enregistrer une connexion de : ") +
                                duration,
                            plan, Notifier::Urgency::Normal);
+}
+
+NotificationRules::DayShare NotificationRules::shareOf(const PlanPacing& pacing) {
+    DayShare share;
+    share.plan = pacing.plan;
+    share.name = pacing.name;
+    share.periodStart = pacing.periodStart;
+    share.periodEnd = pacing.periodEnd;
+    share.usedTodaySeconds = pacing.usedTodaySeconds;
+    share.dayAllowanceSeconds = pacing.dayAllowanceSeconds;
+    share.leftSeconds = pacing.leftSeconds;
+    return share;
 }
 
 bool NotificationRules::dayShare(const DayShare& share) {

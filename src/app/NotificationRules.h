@@ -10,6 +10,7 @@ namespace horodial {
 
 class Clock;
 struct DebitDisplay;
+struct PlanPacing;
 
 // What goes out as a desktop notification, and the memory of what went out.
 //
@@ -58,9 +59,7 @@ class NotificationRules {
     bool recorded(const QString& duration, const QString& plan, bool windowHidden);
     // The day's share of a plan that still has time left is used: goes out once a day.
     bool dayShare(const DayShare& share);
-
-    // The first day of a plan's current period as of today.
-    static QDate periodStart(const QDate& today, int resetDay);
+    static DayShare shareOf(const PlanPacing& pacing);
     // A time as hours and two-digit minutes: 1h05'.
     static QString hoursText(qint64 seconds);
 

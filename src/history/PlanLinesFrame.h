@@ -59,6 +59,8 @@ class PlanLinesFrame : public QObject {
     void showRunning(int L, int runningMinutes);
     // The pacing the tooltips show, in line order.
     std::vector<PlanPacing> pacing() const;
+    // The day the pacing was computed for.
+    QDate pacingDay() const { return m_pacingDay; }
     // The width the bars are measured against: the plan label's, in twips.
     int barFullWidth() const;
     void applyLayout(const CommonPlacement& common, const LayoutPlacement& l);

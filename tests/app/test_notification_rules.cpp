@@ -225,22 +225,3 @@ TEST(NotificationRules, TheDaysShareOnceADayForAPlanWithTimeLeft) {
     rig.clock.advanceDays(1);
     EXPECT_TRUE(rig.restarted().dayShare(share(4400, 4320, 36000)));
 }
-
-TEST(NotificationRules, PeriodStart) {
-    struct Case {
-        QDate today;
-        int resetDay;
-        QDate start;
-    };
-    const Case cases[] = {
-        {QDate(2002, 3, 10), 1, QDate(2002, 3, 1)},   {QDate(2002, 3, 1), 1, QDate(2002, 3, 1)},
-        {QDate(2002, 3, 14), 15, QDate(2002, 2, 15)}, {QDate(2002, 3, 15), 15, QDate(2002, 3, 15)},
-        {QDate(2002, 1, 5), 15, QDate(2001, 12, 15)}, {QDate(2002, 3, 10), 31, QDate(2002, 2, 28)},
-        {QDate(2004, 3, 10), 30, QDate(2004, 2, 29)}, {QDate(2002, 3, 31), 31, QDate(2002, 3, 31)},
-        {QDate(2002, 3, 10), 0, QDate(2002, 3, 1)},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NotificationRules::periodStart(c.today, c.resetDay), c.start)
-            << c.today.toString(Qt::ISODate).toStdString() << " reset " << c.resetDay;
-    }
-}

@@ -100,6 +100,8 @@ class TestNotificationsWindow : public QObject {
     void recordingNotice();
     void recordingFinishedByHandIsNoNotice();
     void menuTurnsThemOffAndIsRemembered();
+    void dayShareUsedAtStartGoesOutOnce();
+    void dayShareUsedDuringAConnection();
 };
 
 void TestNotificationsWindow::debitWarnings_data() {
@@ -190,6 +192,9 @@ void TestNotificationsWindow::recordingFinishedByHandIsNoNotice() {
 void TestNotificationsWindow::menuTurnsThemOffAndIsRemembered() {
     Harness h(1198);
     h.load();
+    // The day's share, long used, went out at the start.
+    QCOMPARE(h.notifier.sent.size(), 1);
+    h.notifier.sent.clear();
     QAction* item = h.menuItem();
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral("Notifications"));
@@ -216,6 +221,47 @@ void TestNotificationsWindow::menuTurnsThemOffAndIsRemembered() {
     h.menuItem()->trigger();
     QVERIFY(h.menuItem()->isChecked());
     QVERIFY(NotificationRules(h.notifier, h.clock, h.configFolder.path()).enabled());
+}
+
+// 20 h from the 1st with nothing used before today: on 10 March, 22 days are
+// left and the day's share is 1200 ÷ 22 = 54 minutes.
+void TestNotificationsWindow::dayShareUsedAtStartGoesOutOnce() {
+    Harness h(60);
+    h.load();
+    QCOMPARE(h.summaries(), QStringList{QStringLiteral("Wanadoo : la part du jour est utilisée.")});
+    QCOMPARE(h.notifier.sent[0].body,
+             QStringLiteral("Aujourd'hui 1h00' sur 0h54' par jour jusqu'au 31/03."));
+    // Shown or not, started again or not: once a day.
+    h.form->show();
+    h.form->chartar();
+    h.load();
+    QCOMPARE(h.notifier.sent.size(), 1);
+    // After midnight, a connection debited before any new history build: the
+    // pacing still counts the 10th, which says nothing of the 11th.
+    h.clock.set(kToday.addDays(1), QTime(0, 0, 30));
+    h.dialup.connected = true;
+    h.form->tick();
+    QCOMPARE(h.form->state().enconex, 1);
+    QCOMPARE(h.notifier.sent.size(), 1);
+    h.form->chartar();
+    QCOMPARE(h.notifier.sent.size(), 1); // nothing used on the 11th yet
+}
+
+void TestNotificationsWindow::dayShareUsedDuringAConnection() {
+    Harness h(30);
+    h.load();
+    QVERIFY(h.notifier.sent.isEmpty());
+    h.tickAt(kStart, true);
+    h.tickAt(kStart.addSecs(23 * 60), true);
+    QVERIFY(h.notifier.sent.isEmpty());
+    // 30 recorded and 24 running: the 54 minutes of the day are used.
+    h.tickAt(kStart.addSecs(24 * 60), true);
+    QCOMPARE(h.summaries(), QStringList{QStringLiteral("Wanadoo : la part du jour est utilisée.")});
+    QCOMPARE(h.notifier.sent[0].body,
+             QStringLiteral("Aujourd'hui 0h54' sur 0h54' par jour jusqu'au 31/03."));
+    h.tickAt(kStart.addSecs(25 * 60), true);
+    QCOMPARE(h.notifier.sent.size(), 1);
+    QVERIFY(h.dialogs.asked.isEmpty());
 }
 
 HORODIAL_QTEST_MAIN(TestNotificationsWindow)
