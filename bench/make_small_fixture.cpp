@@ -1,6 +1,7 @@
 // make_small_fixture DIR: writes a small data folder into DIR, as a user's first
-// months leave it: three plans (two active fixed-hours plans) and forty
-// connections of this month and the last.
+// months leave it: three plans (two active fixed-hours plans), two dial-up entries
+// associated with the first two, and forty connections of this month and the last.
+#include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
@@ -40,6 +41,12 @@ int main(int argc, char** argv) {
         if (!plans.create(in).ok()) {
             return 1;
         }
+    }
+    // With associations the start-up does not stop at the question that offers
+    // to make them.
+    AssocFile assoc(dir);
+    if (assoc.append(QStringLiteral("Orange"), 1) || assoc.append(QStringLiteral("Free"), 2)) {
+        return 1;
     }
     LogFile log(dir);
     const QDate today = QDate::currentDate();
