@@ -12,6 +12,8 @@
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
 
+#include <QTimeZone>
+
 #include <new>
 
 namespace horodial {
@@ -21,6 +23,21 @@ Q_LOGGING_CATEGORY(lcMonitor, "horodial.monitor", QtWarningMsg)
 namespace {
 
 constexpr int kSecondsPerDay = 24 * 3600;
+// How long today's date is trusted without working out the local time again.
+constexpr qint64 kTodayTrustedMs = 60 * 1000;
+
+// The first instant of a day, in the time representation of `like`: days of
+// 23 or 25 hours and a midnight that does not exist are the time zone's business.
+QDateTime startOfDay(const QDate& day, const QDateTime& like) {
+    switch (like.timeSpec()) {
+    case Qt::TimeZone:
+        return day.startOfDay(like.timeZone());
+    case Qt::OffsetFromUTC:
+        return day.startOfDay(Qt::OffsetFromUTC, like.offsetFromUtc());
+    default:
+        return day.startOfDay(like.timeSpec());
+    }
+}
 
 // A time of day to the second, as the tick keeps and stores it.
 QTime wholeSeconds(const QTime& t) {
@@ -80,10 +97,33 @@ void MonitorTick::showPictures() {
     }
 }
 
+QDate MonitorTick::today() {
+    const qint64 ms = m_clock.msecsSinceEpoch();
+    if (m_today.isValid() && ms >= m_todayStartMs && ms < m_todayEndMs &&
+        ms >= m_todayWorkedOutMs && ms - m_todayWorkedOutMs < kTodayTrustedMs) {
+        return m_today;
+    }
+    const QDateTime now = m_clock.now();
+    const QDate day = now.date();
+    const QDateTime start = startOfDay(day, now);
+    const QDateTime end = startOfDay(day.addDays(1), now);
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    if (start.isValid() && end.isValid() && nowMs >= start.toMSecsSinceEpoch() &&
+        nowMs < end.toMSecsSinceEpoch()) {
+        m_today = day;
+        m_todayStartMs = start.toMSecsSinceEpoch();
+        m_todayEndMs = end.toMSecsSinceEpoch();
+        m_todayWorkedOutMs = nowMs;
+    } else {
+        m_today = QDate();
+    }
+    return day;
+}
+
 void MonitorTick::tick() {
     try {
         // The days-left line turns over at midnight.
-        if (m_window.dayShown() != m_clock.today()) {
+        if (m_window.dayShown() != today()) {
             m_window.defidate();
         }
         // The notice of an automatic recording stays five ticks.

@@ -48,6 +48,10 @@ class MonitorTick {
     const StripPictures& pictures() const { return m_pictures; }
 
   private:
+    // Today's date. The local date is worked out again only when the instant
+    // leaves the local day last worked out, or a minute after it was (the time
+    // zone may have changed); in between an idle tick needs no local time.
+    QDate today();
     void connectedTick();
     void fallingEdge();
     // Shows the pictures on the strip when they changed since they were last shown.
@@ -71,6 +75,11 @@ class MonitorTick {
     int m_cptnotif = 0;
     StripPictures m_pictures;
     StripPictures m_picturesShown;
+
+    QDate m_today;             // invalid until worked out
+    qint64 m_todayStartMs = 0; // the local day's first instant
+    qint64 m_todayEndMs = 0;   // the next local day's first instant
+    qint64 m_todayWorkedOutMs = 0;
 };
 
 } // namespace horodial

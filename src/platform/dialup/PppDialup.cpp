@@ -1,6 +1,7 @@
 #include "platform/dialup/PppDialup.h"
 
 #include "platform/dialup/DialupErrors.h"
+#include "platform/dialup/FileStamp.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -64,20 +65,20 @@ bool isPidFileName(const char* name) {
            std::strcmp(name + size - 4, ".pid") == 0;
 }
 
-// The pid file names of a folder, and the folder's identity.
-enum class Listing { Ok, Missing, Unreadable };
-Listing listPidFiles(const QString& folder, QStringList* names, dev_t* device, ino_t* inode) {
-    const QByteArray encoded = QFile::encodeName(folder);
-    struct stat info {};
-    if (::stat(encoded.constData(), &info) != 0) {
+} // namespace
+
+// The pid file names of a folder, and the folder's stamp.
+PppDialup::Listing PppDialup::listPidFiles(const QString& folder, QStringList* names,
+                                           FileStamp* stamp) {
+    const std::optional<FileStamp> now = FileStamp::of(folder);
+    if (!now) {
         return errno == ENOENT || errno == ENOTDIR ? Listing::Missing : Listing::Unreadable;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (!S_ISDIR(now->mode)) {
         return Listing::Unreadable;
     }
-    *device = info.st_dev;
-    *inode = info.st_ino;
-    DIR* dir = ::opendir(encoded.constData());
+    *stamp = *now;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (dir == nullptr) {
         return Listing::Unreadable;
     }
@@ -89,6 +90,8 @@ Listing listPidFiles(const QString& folder, QStringList* names, dev_t* device, i
     ::closedir(dir);
     return Listing::Ok;
 }
+
+namespace {
 
 // A process id written as decimal digits, 0 when the text is anything else.
 qint64 parsePid(const QByteArray& text) {
@@ -204,18 +207,42 @@ DialupService::Entries PppDialup::entries() {
     return result;
 }
 
+int PppDialup::listingsMade() const {
+    return m_listingsMade;
+}
+
+// The pid file names of a run folder, listed again only when the folder may have
+// changed since it was last listed: an idle probe is then one stat a folder.
+PppDialup::Listing PppDialup::listedPidFiles(std::size_t index, const QString& folder,
+                                             QStringList* names, FileStamp* stamp) const {
+    FolderListing& last = m_listings[index];
+    const std::optional<FileStamp> now = FileStamp::of(folder);
+    if (last.valid && now && FileStamp::unchangedSince(last.stamp, last.listedAtNs, *now)) {
+        *names = last.names;
+        *stamp = last.stamp;
+        return Listing::Ok;
+    }
+    last.valid = false;
+    ++m_listingsMade;
+    const qint64 listedAt = wallClockNs();
+    const Listing listing = listPidFiles(folder, names, stamp);
+    if (listing == Listing::Ok) {
+        last = FolderListing{true, *stamp, listedAt, *names};
+    }
+    return listing;
+}
+
 QList<PppDialup::Link> PppDialup::links(int* error) const {
     *error = 0;
     // Links by pid: one pppd may have both ppp-NAME.pid and pppN.pid.
     QMap<qint64, Link> byPid;
     QMap<qint64, QString> linkNames;
     QList<std::pair<dev_t, ino_t>> seenFolders;
-    for (const QString& relative : {QStringLiteral("run"), QStringLiteral("var/run")}) {
-        const QString folder = path(relative);
+    for (std::size_t f = 0; f < kRunFolders.size(); ++f) {
+        const QString folder = path(QLatin1String(kRunFolders[f]));
         QStringList names;
-        dev_t device = 0;
-        ino_t inode = 0;
-        const Listing listing = listPidFiles(folder, &names, &device, &inode);
+        FileStamp stamp;
+        const Listing listing = listedPidFiles(f, folder, &names, &stamp);
         if (listing == Listing::Missing) {
             continue;
         }
@@ -223,10 +250,10 @@ QList<PppDialup::Link> PppDialup::links(int* error) const {
             *error = dialup_error::PppRunUnreadable;
             return {};
         }
-        if (seenFolders.contains(std::make_pair(device, inode))) {
+        if (seenFolders.contains(std::make_pair(stamp.device, stamp.inode))) {
             continue; // var/run is usually a link to run
         }
-        seenFolders.append(std::make_pair(device, inode));
+        seenFolders.append(std::make_pair(stamp.device, stamp.inode));
         for (const QString& name : names) {
             const QString stem = name.chopped(4);
             const bool isLinkFile = stem.startsWith(QLatin1String("ppp-")) && stem.size() > 4;

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/DialupService.h"
+#include "platform/dialup/FileStamp.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 namespace horodial {
 
@@ -35,11 +39,28 @@ class PppDialup final : public DialupService {
     bool interfaceUp(const QString& interfaceName) const;
     // True for names pppd or a package manager leaves beside real peer files.
     static bool isIgnoredPeerFile(const QString& fileName);
+    // How many times a run folder was read through.
+    int listingsMade() const;
 
   private:
+    enum class Listing { Ok, Missing, Unreadable };
+    // The run folders where pppd leaves its pid files, under the root.
+    static constexpr std::array<const char*, 2> kRunFolders = {"run", "var/run"};
+    struct FolderListing {
+        bool valid = false;
+        FileStamp stamp;
+        qint64 listedAtNs = 0;
+        QStringList names;
+    };
+
     QString path(const QString& relative) const;
+    static Listing listPidFiles(const QString& folder, QStringList* names, FileStamp* stamp);
+    Listing listedPidFiles(std::size_t index, const QString& folder, QStringList* names,
+                           FileStamp* stamp) const;
 
     QString m_root; // ends with "/"
+    mutable std::array<FolderListing, kRunFolders.size()> m_listings;
+    mutable int m_listingsMade = 0;
 };
 
 } // namespace horodial

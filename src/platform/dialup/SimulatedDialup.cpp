@@ -3,7 +3,11 @@
 #include "platform/dialup/DialupErrors.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace horodial {
 
@@ -20,26 +24,71 @@ SimulatedDialup::SimulatedDialup(QString fileName) : m_fileName(std::move(fileNa
 SimulatedDialup::State SimulatedDialup::read() const {
     State state;
     // Only a regular file: a folder cannot be read and a pipe would block.
-    const QFileInfo info(m_fileName);
-    if (!info.exists()) {
+    const std::optional<FileStamp> now = FileStamp::of(m_fileName);
+    if (!now) {
+        m_last.reset();
         state.error = dialup_error::SimMissing;
         return state;
     }
-    QFile file(m_fileName);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!S_ISREG(now->mode)) {
+        m_last.reset();
         state.error = dialup_error::SimUnreadable;
         return state;
     }
-    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (m_last && FileStamp::unchangedSince(m_last->stamp, m_last->readAtNs, *now)) {
+        return m_last->state;
+    }
+    return readFile();
+}
+
+SimulatedDialup::State SimulatedDialup::readFile() const {
+    State state;
+    m_last.reset();
+    ++m_readsMade;
+    const qint64 readAt = wallClockNs();
+    // Non-blocking: a pipe put in the file's place since the stat must not block.
+    const int fd = ::open(QFile::encodeName(m_fileName).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        state.error = dialup_error::SimUnreadable;
+        return state;
+    }
+    const std::optional<FileStamp> stamp = FileStamp::ofDescriptor(fd);
+    if (!stamp || !S_ISREG(stamp->mode)) {
+        ::close(fd);
+        state.error = dialup_error::SimUnreadable;
+        return state;
+    }
+    // At most one byte more than allowed, in pieces: a small file costs a small buffer.
+    QByteArray bytes;
+    bool failed = false;
+    char buffer[4096];
+    while (bytes.size() <= MaxFileSize) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
     if (bytes.size() > MaxFileSize) {
         state.error = dialup_error::SimTooLarge;
         return state;
     }
-    if (file.error() != QFileDevice::NoError) {
+    if (failed) {
         state.error = dialup_error::SimUnreadable;
         return state;
     }
-    return parse(bytes);
+    state = parse(bytes);
+    m_last = Read{*stamp, readAt, state};
+    return state;
 }
 
 SimulatedDialup::State SimulatedDialup::parse(const QByteArray& bytes) {

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "platform/DialupService.h"
+#include "platform/dialup/FileStamp.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace horodial {
 
-// A simulated modem: a small UTF-8 text file, read again at every call, says
-// which phonebook entries exist and which connections are up:
+// A simulated modem: a small UTF-8 text file says which phonebook entries exist
+// and which connections are up; every call sees the file as it stands (it is read
+// again whenever stat shows it may have changed):
 //
 //   # comment
 //   entry NAME
@@ -45,9 +49,21 @@ class SimulatedDialup final : public DialupService {
     // The file's contents as they stand now.
     State read() const;
     static State parse(const QByteArray& bytes);
+    // How many times the file was opened and parsed.
+    int readsMade() const { return m_readsMade; }
 
   private:
+    State readFile() const;
+
     QString m_fileName;
+    // The last contents read, with the file's stamp when it was read.
+    struct Read {
+        FileStamp stamp;
+        qint64 readAtNs = 0;
+        State state;
+    };
+    mutable std::optional<Read> m_last;
+    mutable int m_readsMade = 0;
 };
 
 } // namespace horodial
