@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace horodial;
@@ -192,6 +193,57 @@ TEST(MonitorTick, AcrossMidnight) {
     EXPECT_EQ(m.field(StateFile::Start, 10), storedTime("77 77 77 77 77 F7 EF 3F"));
     EXPECT_EQ(m.field(StateFile::End, 10), storedTime("C5 A8 E1 6F 53 8C 4A 3F"));
     EXPECT_EQ(m.field(StateFile::Duration, 12), storedText("00:02:40"));
+}
+
+// The day check between two ticks works out the local day only when the instant
+// leaves it: it must still turn over at the zone's own midnight, on the short day
+// of a change to summer time, after the clock is set back, and within a minute
+// after the time zone changed.
+TEST(MonitorTick, IdleDayCheckTurnsOverAtLocalMidnight) {
+    const QTimeZone paris("Europe/Paris");
+    ASSERT_TRUE(paris.isValid());
+    struct Step {
+        QDateTime at;
+        bool defidate; // the day check sees a new day at this tick
+    };
+    const QDate shortDay(2026, 3, 29); // 23 hours
+    const QDate longDay(2026, 10, 25); // 25 hours
+    const std::vector<Step> steps = {
+        {QDateTime(shortDay, at("00:00:05"), paris), true},
+        {QDateTime(shortDay, at("23:59:59"), paris), false},
+        {QDateTime(shortDay.addDays(1), at("00:00:00"), paris), true},
+        {QDateTime(shortDay.addDays(1), at("00:00:01"), paris), false},
+        {QDateTime(longDay, at("23:00:30"), paris), true},
+        {QDateTime(longDay, at("23:59:59"), paris), false},
+        {QDateTime(longDay.addDays(1), at("00:00:00"), paris), true},
+        // The clock set back a day.
+        {QDateTime(longDay, at("12:00:00"), paris), true},
+        {QDateTime(longDay, at("12:00:01"), paris), false},
+    };
+    Monitor m;
+    for (const Step& step : steps) {
+        m.window.take();
+        m.clock.set(step.at);
+        m.tick.tick();
+        EXPECT_EQ(m.window.calls.contains(QStringLiteral("defidate")), step.defidate)
+            << qPrintable(step.at.toString(Qt::ISODate));
+        EXPECT_EQ(m.window.day, step.at.date());
+    }
+
+    // The same instant seen from a zone where it is already the next day.
+    const QDateTime noon(QDate(2026, 6, 10), at("12:00:00"), paris);
+    m.clock.set(noon);
+    m.tick.tick();
+    const QTimeZone kiritimati("Pacific/Kiritimati"); // UTC+14
+    ASSERT_TRUE(kiritimati.isValid());
+    int ticks = 0;
+    while (m.window.day == noon.date() && ticks < 61) {
+        ++ticks;
+        m.clock.set(noon.addSecs(ticks).toTimeZone(kiritimati));
+        m.tick.tick();
+    }
+    EXPECT_LE(ticks, 60);
+    EXPECT_EQ(m.window.day, QDate(2026, 6, 11));
 }
 
 TEST(MonitorTick, DebitAtTheRisingEdgeAndAtEachSecondZero) {

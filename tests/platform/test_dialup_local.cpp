@@ -4,6 +4,7 @@
 #include "assoc/SortedEntryNames.h"
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/DialupFactory.h"
+#include "platform/dialup/FileStamp.h"
 #include "platform/dialup/PppDialup.h"
 #include "platform/dialup/SimulatedDialup.h"
 
@@ -273,6 +274,27 @@ TEST(PppRunFolders, RunAndVarRunAsOneFolderCountOnce) {
     EXPECT_EQ(links.first().interfaceName, QStringLiteral("ppp0"));
 }
 
+// One service kept across probes, as the tick keeps it: a link coming up and going
+// away is seen at the next probe, whatever was listed before.
+TEST(PppRunFolders, EachProbeSeesTheFoldersAsTheyStand) {
+    Tree tree({{"run/", {}}, {"proc/1234/cmdline", kPppdCall}});
+    PppDialup service(tree.root());
+    EXPECT_FALSE(service.isConnected());
+    tree.add(QStringLiteral("run/ppp-orange.pid"), "1234\n");
+    EXPECT_FALSE(service.isConnected()); // dialling: no interface yet
+    EXPECT_EQ(service.activeConnection().name, QStringLiteral("orange"));
+    tree.add(QStringLiteral("run/ppp-orange.pid"), "1234\nppp0\n");
+    tree.add(QStringLiteral("sys/class/net/ppp0/operstate"), "up\n");
+    EXPECT_TRUE(service.isConnected());
+    ASSERT_TRUE(QFile::remove(tree.root() + QStringLiteral("/run/ppp-orange.pid")));
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(service.activeConnection().any);
+    ASSERT_TRUE(QDir(tree.root()).rmdir(QStringLiteral("run")));
+    int error = -1;
+    EXPECT_TRUE(service.links(&error).isEmpty());
+    EXPECT_EQ(error, 0);
+}
+
 // --- simulated modem ---------------------------------------------------------
 
 struct SimCase {
@@ -388,9 +410,62 @@ TEST(SimModem, IsReadAgainAtEveryProbe) {
     EXPECT_FALSE(service.isConnected());
     write("active A connected\n");
     EXPECT_TRUE(service.isConnected());
+    // Same size, same second: only the contents tell.
+    write("active B connected\n");
+    EXPECT_EQ(service.activeConnection().name, QStringLiteral("B"));
     write("");
     EXPECT_FALSE(service.isConnected());
     EXPECT_FALSE(service.activeConnection().any);
+    // Replaced by a folder, then gone.
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QDir().mkdir(name));
+    EXPECT_EQ(service.activeConnection().error, dialup_error::SimUnreadable);
+    ASSERT_TRUE(QDir().rmdir(name));
+    EXPECT_EQ(service.activeConnection().error, dialup_error::SimMissing);
+    write("active C connected\n");
+    EXPECT_TRUE(service.isConnected());
+}
+
+// Whether what was read from a file still stands, from its stamps alone.
+TEST(FileStampTest, ReadContentsAreKeptOnlyForAnOldUnchangedFile) {
+    constexpr qint64 kSecond = 1'000'000'000;
+    const qint64 readAt = 1'000'000 * kSecond;
+    FileStamp old;
+    old.device = 1;
+    old.inode = 2;
+    old.size = 20;
+    old.modifiedNs = readAt - 10 * kSecond;
+    old.changedNs = readAt - 10 * kSecond;
+    auto changed = [&old](auto edit) {
+        FileStamp s = old;
+        edit(s);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        FileStamp read;
+        FileStamp now;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", old, old, true},
+        {"rewritten, same size", old, changed([](FileStamp& s) { s.modifiedNs += 1; }), false},
+        {"attributes changed", old, changed([](FileStamp& s) { s.changedNs += 1; }), false},
+        {"grown", old, changed([](FileStamp& s) { s.size += 1; }), false},
+        {"replaced", old, changed([](FileStamp& s) { s.inode += 1; }), false},
+        {"another disk", old, changed([](FileStamp& s) { s.device += 1; }), false},
+        // Written in the same timestamp tick as the read, before or after it:
+        // the stamp cannot tell, so the contents are read again.
+        {"written just before the read",
+         changed([&](FileStamp& s) { s.modifiedNs = s.changedNs = readAt - kSecond; }),
+         changed([&](FileStamp& s) { s.modifiedNs = s.changedNs = readAt - kSecond; }), false},
+        {"changed just now, mtime set back",
+         changed([&](FileStamp& s) { s.changedNs = readAt - 1; }),
+         changed([&](FileStamp& s) { s.changedNs = readAt - 1; }), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileStamp::unchangedSince(c.read, readAt, c.now), c.kept) << c.name;
+    }
 }
 
 TEST(SimModem, FileFailuresHaveTheirNumbers) {

@@ -207,10 +207,6 @@ DialupService::Entries PppDialup::entries() {
     return result;
 }
 
-int PppDialup::listingsMade() const {
-    return m_listingsMade;
-}
-
 // The pid file names of a run folder, listed again only when the folder may have
 // changed since it was last listed: an idle probe is then one stat a folder.
 PppDialup::Listing PppDialup::listedPidFiles(std::size_t index, const QString& folder,
@@ -223,7 +219,6 @@ PppDialup::Listing PppDialup::listedPidFiles(std::size_t index, const QString& f
         return Listing::Ok;
     }
     last.valid = false;
-    ++m_listingsMade;
     const qint64 listedAt = wallClockNs();
     const Listing listing = listPidFiles(folder, names, stamp);
     if (listing == Listing::Ok) {

@@ -39,8 +39,6 @@ class PppDialup final : public DialupService {
     bool interfaceUp(const QString& interfaceName) const;
     // True for names pppd or a package manager leaves beside real peer files.
     static bool isIgnoredPeerFile(const QString& fileName);
-    // How many times a run folder was read through.
-    int listingsMade() const;
 
   private:
     enum class Listing { Ok, Missing, Unreadable };
@@ -60,7 +58,6 @@ class PppDialup final : public DialupService {
 
     QString m_root; // ends with "/"
     mutable std::array<FolderListing, kRunFolders.size()> m_listings;
-    mutable int m_listingsMade = 0;
 };
 
 } // namespace horodial

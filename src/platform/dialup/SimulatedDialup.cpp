@@ -44,7 +44,6 @@ SimulatedDialup::State SimulatedDialup::read() const {
 SimulatedDialup::State SimulatedDialup::readFile() const {
     State state;
     m_last.reset();
-    ++m_readsMade;
     const qint64 readAt = wallClockNs();
     // Non-blocking: a pipe put in the file's place since the stat must not block.
     const int fd = ::open(QFile::encodeName(m_fileName).constData(),

@@ -49,8 +49,6 @@ class SimulatedDialup final : public DialupService {
     // The file's contents as they stand now.
     State read() const;
     static State parse(const QByteArray& bytes);
-    // How many times the file was opened and parsed.
-    int readsMade() const { return m_readsMade; }
 
   private:
     State readFile() const;
@@ -63,7 +61,6 @@ class SimulatedDialup final : public DialupService {
         State state;
     };
     mutable std::optional<Read> m_last;
-    mutable int m_readsMade = 0;
 };
 
 } // namespace horodial
