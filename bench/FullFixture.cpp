@@ -1,5 +1,6 @@
 #include "FullFixture.h"
 
+#include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
@@ -41,7 +42,9 @@ bool writeFullDataFolder(const QString& folder) {
             return false;
         }
     }
-    return true;
+    // The dial-up entry of the benchmarks' simulated modem goes with plan 1, so the
+    // start asks nothing about associations.
+    return !AssocFile(folder).append(QStringLiteral("Club"), 1).failed();
 }
 
 } // namespace horodial::bench

@@ -28,6 +28,7 @@ void BM_ChartarAllDates(benchmark::State& state) {
     bench::writeFullDataFolder(folder);
     test::FakeServices services;
     services.clock.set(QDate(2026, 12, 13), QTime(10, 0));
+    services.dialup.entriesResult.names = {QStringLiteral("Club")};
     Form1 form(services.services, folder);
     form.load();
     // "Toutes": every connection is listed.
@@ -87,6 +88,7 @@ void BM_RecordOnFullLog(benchmark::State& state) {
     const QString log = folder + LogFile::fileName();
     test::FakeServices services;
     services.clock.set(QDate(2026, 12, 13), QTime(10, 0));
+    services.dialup.entriesResult.names = {QStringLiteral("Club")};
     Form1 form(services.services, folder);
     form.load(Form1::Start::BackFromPlans);
     form.history().selectDateFilter(static_cast<int>(state.range(0)));
