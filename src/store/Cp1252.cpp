@@ -31,16 +31,20 @@ int byteFor(char16_t c) {
 } // namespace
 
 QString decode(const char* data, qsizetype size) {
-    QString out;
-    out.reserve(size);
+    if (size <= 0) {
+        return {};
+    }
+    // One character a byte, written in place.
+    QString out(size, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
     for (qsizetype i = 0; i < size; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
         if (b >= 0x80 && b <= 0x9F) {
             const char16_t c = kHigh[b - 0x80];
             // Undefined bytes map to the C1 control of the same value, as Windows does.
-            out.append(QChar(c != 0 ? c : char16_t(b)));
+            to[i] = c != 0 ? c : char16_t(b);
         } else {
-            out.append(QChar(char16_t(b)));
+            to[i] = char16_t(b);
         }
     }
     return out;

@@ -22,35 +22,32 @@ QString LogFile::path() const {
     return dataFilePath(m_folder, fileName());
 }
 
-TarcomRec LogFile::decode(const ByteView& v, qint64 pos) {
+TarcomRec LogFile::decode(const uchar* p) {
     TarcomRec r;
+    r.numero = qFromLittleEndian<float>(p);
+    r.heure = p[4];
+    r.minute = p[5];
+    r.seconde = p[6];
+    r.jour = p[7];
+    r.mois = p[8];
+    r.annee = qFromLittleEndian<qint16>(p + 9);
+    r.fai = p[11];
+    r.reserve = p[12];
+    r.supprime = p[13];
+    r.tarif = p[14];
+    return r;
+}
+
+TarcomRec LogFile::decode(const ByteView& v, qint64 pos) {
     if (const uchar* p = v.span(pos, TarcomRec::kSize)) {
         // The whole record is in the block: read it straight from the bytes.
-        r.numero = qFromLittleEndian<float>(p);
-        r.heure = p[4];
-        r.minute = p[5];
-        r.seconde = p[6];
-        r.jour = p[7];
-        r.mois = p[8];
-        r.annee = qFromLittleEndian<qint16>(p + 9);
-        r.fai = p[11];
-        r.reserve = p[12];
-        r.supprime = p[13];
-        r.tarif = p[14];
-        return r;
+        return decode(p);
     }
-    r.numero = v.singleAt(pos);
-    r.heure = v.byteAt(pos + 4);
-    r.minute = v.byteAt(pos + 5);
-    r.seconde = v.byteAt(pos + 6);
-    r.jour = v.byteAt(pos + 7);
-    r.mois = v.byteAt(pos + 8);
-    r.annee = v.int16At(pos + 9);
-    r.fai = v.byteAt(pos + 11);
-    r.reserve = v.byteAt(pos + 12);
-    r.supprime = v.byteAt(pos + 13);
-    r.tarif = v.byteAt(pos + 14);
-    return r;
+    uchar raw[TarcomRec::kSize];
+    for (int i = 0; i < TarcomRec::kSize; ++i) {
+        raw[i] = v.byteAt(pos + i);
+    }
+    return decode(raw);
 }
 
 QByteArray LogFile::encode(const TarcomRec& r) {
@@ -96,23 +93,35 @@ StoreResult<TarcomRec> LogFile::readRecord(int n) const {
 }
 
 StoreResult<LogFile::Snapshot> LogFile::readAll() const {
-    RecordTable t = table();
-    if (auto e = t.open(RecordFile::Mode::ReadOnly)) {
+    RecordFile f;
+    if (auto e = f.open(path(), RecordFile::Mode::ReadOnly)) {
         return e;
     }
-    // Never more than the header and the largest possible number of records.
-    auto all = t.readUpTo(kMaxRecords);
-    if (!all.ok()) {
-        return all.error();
+    // The header up to the layout size; a file shorter than that reads as zeros.
+    uchar head[kLayoutPos + 1];
+    if (auto got = f.readInto(1, head, sizeof head); !got.ok()) {
+        return got.error();
     }
-    const ByteView& v = all.value();
     Snapshot s;
-    s.count = std::max<int>(0, v.int16At(kCountPos));
-    s.ordre = v.int16At(kOrderPos);
-    s.tailecr = v.int16At(kLayoutPos);
+    s.count = std::max<int>(0, qFromLittleEndian<qint16>(head + kCountPos - 1));
+    s.ordre = qFromLittleEndian<qint16>(head + kOrderPos - 1);
+    s.tailecr = qFromLittleEndian<qint16>(head + kLayoutPos - 1);
     s.records.reserve(static_cast<std::size_t>(s.count));
-    for (int n = 1; n <= s.count; ++n) {
-        s.records.push_back(decode(v, recordPos(n)));
+    // The records are read a block of whole records at a time into a buffer on
+    // the stack and decoded from it: the file is never held whole in memory.
+    // Past the end of the file the block is zero-filled, so those records read
+    // as zeros.
+    constexpr int kBlockRecords = 2048;
+    uchar block[kBlockRecords * TarcomRec::kSize];
+    for (int first = 1; first <= s.count; first += kBlockRecords) {
+        const int inBlock = std::min(kBlockRecords, s.count - first + 1);
+        auto got = f.readInto(recordPos(first), block, qint64(inBlock) * TarcomRec::kSize);
+        if (!got.ok()) {
+            return got.error();
+        }
+        for (int i = 0; i < inBlock; ++i) {
+            s.records.push_back(decode(block + qint64(i) * TarcomRec::kSize));
+        }
     }
     return s;
 }

@@ -54,6 +54,8 @@ class LogFile {
     StoreError ensureExists() const;
 
     static TarcomRec decode(const ByteView& view, qint64 pos);
+    // A record from its 15 stored bytes.
+    static TarcomRec decode(const uchar* bytes);
     static QByteArray encode(const TarcomRec& rec);
 
   private:

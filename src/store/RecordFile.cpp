@@ -72,6 +72,9 @@ quint8 ByteView::byteAt(qint64 pos) const {
 }
 
 QString ByteView::textAt(qint64 pos, int count) const {
+    if (const uchar* p = span(pos, count)) {
+        return cp1252::decode(reinterpret_cast<const char*>(p), count);
+    }
     return cp1252::decode(bytesAt(pos, count));
 }
 
@@ -206,26 +209,41 @@ StoreResult<qint64> RecordFile::length() const {
 }
 
 StoreResult<ByteView> RecordFile::read(qint64 pos, qint64 count) const {
-    QByteArray buffer(count, '\0');
-    if (m_fd < 0 || pos < 1 || count <= 0) {
-        return ByteView(buffer, pos);
+    if (count <= 0) {
+        return ByteView(QByteArray(), pos);
     }
+    // Only the part the file does not cover is zero-filled, not the whole block.
+    QByteArray buffer(count, Qt::Uninitialized);
+    auto got = readInto(pos, buffer.data(), count);
+    if (!got.ok()) {
+        return got.error();
+    }
+    return ByteView(std::move(buffer), pos);
+}
+
+StoreResult<qint64> RecordFile::readInto(qint64 pos, void* dest, qint64 count) const {
+    char* const out = static_cast<char*>(dest);
     qint64 done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(m_fd, buffer.data() + done, static_cast<size_t>(count - done),
-                                  static_cast<off_t>(pos - 1 + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
+    if (m_fd >= 0 && pos >= 1) {
+        while (done < count) {
+            const ssize_t n = ::pread(m_fd, out + done, static_cast<size_t>(count - done),
+                                      static_cast<off_t>(pos - 1 + done));
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return StoreError::fromErrno(errno, m_path);
             }
-            return StoreError::fromErrno(errno, m_path);
+            if (n == 0) {
+                break; // end of file: the rest reads as zeros
+            }
+            done += n;
         }
-        if (n == 0) {
-            break; // end of file: the rest stays zero
-        }
-        done += n;
     }
-    return ByteView(buffer, pos);
+    if (count > done) {
+        std::memset(out + done, 0, static_cast<size_t>(count - done));
+    }
+    return done;
 }
 
 StoreResult<ByteView> RecordFile::readPrefix(qint64 limit) const {

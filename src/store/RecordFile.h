@@ -105,6 +105,9 @@ class RecordFile {
     StoreResult<qint64> length() const;
     // Reads count bytes at the 1-based position pos, zero-filled past the end.
     StoreResult<ByteView> read(qint64 pos, qint64 count) const;
+    // The same into dest, which holds count bytes: what lies past the end of the
+    // file is zero-filled. Returns how many bytes came from the file.
+    StoreResult<qint64> readInto(qint64 pos, void* dest, qint64 count) const;
     // Reads the whole file, but never more than limit bytes.
     StoreResult<ByteView> readPrefix(qint64 limit) const;
 

@@ -149,6 +149,66 @@ TEST(LogFile, DamagedFilesReadWithinBounds) {
         << "a negative count is never overwritten by an append";
 }
 
+// The whole log is read in blocks of records: files that end inside a block, on
+// a block's edge or inside a record read as the bytes with zeros past the end,
+// the same as each record decoded from the whole file.
+TEST(LogFile, ReadAllGivesEveryRecordAsStoredWhereverTheFileEnds) {
+    struct Case {
+        int count;
+        qint64 size; // bytes of the file
+    };
+    const qint64 block = 15 * 2048;
+    const std::vector<Case> cases = {
+        {32767, 15 * 32768},    // a full log
+        {4096, 14 + 2 * block}, // exactly two blocks
+        {5000, 14 + block + 7}, // ends inside the first record of the second block
+        {5000, 14 + block},     // ends on the edge of the first block
+        {3000, 14 + block - 1}, // ends inside the last record of the first block
+        {10, 9},                // ends inside the header
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes(c.size, '\0');
+        for (int n = 1; 15 * n + 14 <= c.size; ++n) {
+            TarcomRec r = connection(n % 24, n % 60, n % 59, n % 28 + 1, n % 12 + 1,
+                                     static_cast<qint16>(1990 + n % 40), n % 256, n % 7);
+            r.numero = static_cast<float>(n);
+            r.reserve = static_cast<quint8>(n * 7);
+            r.supprime = static_cast<quint8>(n % 3);
+            bytes.replace(15 * n - 1, 15, LogFile::encode(r));
+        }
+        // A record cut by the end of the file keeps the bytes it has.
+        for (qint64 i = 2; i < c.size; ++i) {
+            if (bytes[i] == '\0') {
+                bytes[i] = static_cast<char>(0x40 + i % 50);
+            }
+        }
+        bytes[0] = static_cast<char>(c.count & 0xFF);
+        if (c.size > 1) {
+            bytes[1] = static_cast<char>(c.count >> 8);
+        }
+        TempDataDir dir;
+        dir.write(LogFile::fileName(), bytes);
+        auto all = LogFile(dir.path()).readAll();
+        ASSERT_TRUE(all.ok()) << c.size;
+        const int count = c.size > 1 ? c.count : c.count & 0xFF;
+        ASSERT_EQ(all.value().count, count) << c.size;
+        ASSERT_EQ(static_cast<int>(all.value().records.size()), count) << c.size;
+        const ByteView whole(bytes);
+        int differing = 0;
+        for (int n = 1; n <= count; ++n) {
+            const QByteArray expected = LogFile::encode(LogFile::decode(whole, 15 * n));
+            if (LogFile::encode(all.value().records[static_cast<std::size_t>(n - 1)]) != expected) {
+                ADD_FAILURE() << "file of " << c.size << " bytes, record " << n;
+                if (++differing == 5) {
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(all.value().ordre, whole.int16At(LogFile::kOrderPos)) << c.size;
+        EXPECT_EQ(all.value().tailecr, whole.int16At(LogFile::kLayoutPos)) << c.size;
+    }
+}
+
 TEST(LogFile, AppendThatCannotWriteIsReported) {
     TempDataDir dir;
     LogFile log(dir.path());
