@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include "app/DataFolder.h"
-#include "app/DialupStatus.h"
 #include "shared/Product.h"
 #include "store/PlanFiles.h"
 
@@ -432,7 +431,10 @@ int runCommand(const CommandLine& line, QTextStream& out, QTextStream& err) {
         status = reportMain(line.report, out, err);
         break;
     case CommandLine::Command::DialupStatus:
-        status = dialupStatusMain(line.dialup, out, err);
+        // The dial-up status runs in the program's dial-up module, which loads
+        // the system bus (dialupStatusMain); the program never asks for it here.
+        err << "horodial : l'état de l'accès commuté ne s'obtient pas par cette voie\n";
+        status = 2;
         break;
     case CommandLine::Command::Window:
         // The window needs its application object: runApplication opens it, and

@@ -54,9 +54,10 @@ bool onlyToolkitOptionsUnknown(const CommandLine& line);
 QString usageText();
 QString versionText();
 
-// Carries out the commands that need no window: the help, the version, a
-// refusal, --report and --dialup-status. Returns the exit status: 0 for the help
-// and the version, 2 for a refusal, the command's own status otherwise.
+// Carries out the commands that need neither a window nor the system bus: the
+// help, the version, a refusal and --report (--dialup-status is
+// dialupStatusMain's). Returns the exit status: 0 for the help and the version,
+// 2 for a refusal, the command's own status otherwise.
 int runCommand(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 } // namespace horodial

@@ -2,16 +2,23 @@
 # Installs the build into a temporary prefix, checks the list of files and
 # each file: the icons' sizes and form, the desktop entry and the AppStream metainfo
 # through their validators, the manual page through man, the program through
-# its --version.
-# check_install.sh BUILD_DIR
+# its --version, its dial-up status and its first window (each module found
+# where it was installed).
+# check_install.sh BUILD_DIR LIBDIR (LIBDIR relative to the prefix, as CMake's)
 set -euo pipefail
 build=$1
+libdir=$2
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+program=
+trap '[ -n "$program" ] && kill "$program" 2>/dev/null; rm -rf "$prefix" "$work"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-expected="bin/horodial
+expected=$(LC_ALL=C sort <<EOF
+bin/horodial
+$libdir/horodial/libhorodial-dialup.so
+$libdir/horodial/libhorodial-window.so
 share/applications/horodial.desktop
 share/icons/hicolor/128x128/apps/horodial.png
 share/icons/hicolor/16x16/apps/horodial.png
@@ -23,7 +30,9 @@ share/icons/hicolor/48x48/apps/horodial.png
 share/icons/hicolor/64x64/apps/horodial.png
 share/icons/hicolor/scalable/apps/horodial.svg
 share/man/man1/horodial.1
-share/metainfo/example.horodial.Horodial.metainfo.xml"
+share/metainfo/example.horodial.Horodial.metainfo.xml
+EOF
+)
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
     echo "installed files differ from the expected list:"
@@ -61,4 +70,31 @@ if [[ "$version" != "horodial "[0-9]* ]]; then
     echo "installed program's --version: $version"
     status=1
 fi
+
+# The installed program finds its modules: the dial-up status, then the window.
+echo "entry Club" >"$work/modem.txt"
+dialup=$("$prefix/bin/horodial" --dialup-status --dialup "sim:$work/modem.txt" 2>&1) || true
+if [[ "$dialup" != "backend: sim"* ]]; then
+    echo "installed program's --dialup-status: $dialup"
+    status=1
+fi
+mkdir -p "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+    QT_QPA_PLATFORM=offscreen "$prefix/bin/horodial" --verbose --data-dir "$work/data" \
+    --dialup "sim:$work/modem.txt" 2>"$work/window.log" &
+program=$!
+for _ in $(seq 600); do
+    if grep -q "première fenêtre affichée" "$work/window.log" || ! kill -0 "$program" 2>/dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+if ! grep -q "première fenêtre affichée" "$work/window.log"; then
+    echo "installed program's window did not open:"
+    cat "$work/window.log"
+    status=1
+fi
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+program=
 exit $status
