@@ -56,6 +56,7 @@ namespace horodial {
 Form1::Form1(Services& services, const QString& apppath, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_apppath(apppath), m_twips(services.screen),
       m_closing(services.dialogs, services.dialup, m_state),
+      m_rangeYear(services.clock.today().year()), m_rangeAtStart(m_rangeYear),
       m_notifications(std::make_unique<NotificationRules>(services.notifier, services.clock,
                                                           services.configFolder)) {
     setObjectName(QStringLiteral("Form1"));
@@ -80,10 +81,6 @@ void Form1::buildPanels() {
     m_planLines = new PlanLinesFrame(m_twips, canvas);
 
     m_history = new HistoryFrame(m_state, m_twips, canvas);
-
-    Frame3 = new DateRangeFrame(m_services.dialogs, m_services.clock.today().year(), canvas);
-    Frame3->setVisible(false);
-    m_twips.place(Frame3, 8000, 0, 6100, 2875);
 
     Frame5 = new TipsFrame(canvas);
     Frame5->setVisible(false);
@@ -188,8 +185,6 @@ void Form1::buildMenus() {
 void Form1::connectPanels() {
     connect(m_history, &HistoryFrame::rebuildRequested, this, &Form1::chartar);
     connect(m_history, &HistoryFrame::dateModeChanged, this, &Form1::showRangePanel);
-    connect(Frame3, &DateRangeFrame::launchRequested, this, &Form1::chartar);
-    connect(Frame3, &DateRangeFrame::closeRequested, this, [this] { setDateFilter(0); });
     connect(m_history, &HistoryFrame::tariffBarHideRequested, Frame8, &TariffBarFrame::hideBar);
     connect(m_history, &HistoryFrame::tariffBarCloseRequested, Frame8,
             &TariffBarFrame::Command12_Click);
@@ -469,8 +464,9 @@ void Form1::chartar() {
     in.plans = &plans.value();
     in.planFilter = m_history->planFilter();
     in.mode = static_cast<DateMode>(m_history->dateMode());
-    in.rangeStart = Frame3->state().rangeStart();
-    in.rangeEnd = Frame3->state().rangeEnd();
+    const DateRangePanel& range = Frame3 ? Frame3->state() : m_rangeAtStart;
+    in.rangeStart = range.rangeStart();
+    in.rangeEnd = range.rangeEnd();
     in.todayDay = m_label67.toInt();
     in.todayMonth = m_label6.toInt();
     in.todayYear = m_label8.toInt();
@@ -546,7 +542,7 @@ void Form1::setDateFilter(int index) {
 void Form1::rebuildKeepingView(EntryFrame::LogChange change) {
     const bool edit = change != EntryFrame::LogChange::Recorded;
     const HistoryFrame::View view = m_history->view();
-    const int startMonth = Frame3->state().startMonth();
+    const int startMonth = (Frame3 ? Frame3->state() : m_rangeAtStart).startMonth();
     m_state.nomaj = true;
     m_history->selectView(m_history->everyPlanThisMonth());
     m_state.nomaj = false;
@@ -556,7 +552,7 @@ void Form1::rebuildKeepingView(EntryFrame::LogChange change) {
     chartar();
     m_state.nomaj = true;
     bool again = m_history->selectView(view);
-    if (edit && Frame3->state().startMonth() != startMonth) {
+    if (edit && Frame3 && Frame3->state().startMonth() != startMonth) {
         Frame3->Combo1_Click(startMonth - 1);
         again = true;
     }
@@ -595,12 +591,52 @@ void Form1::showRangePanel(int dateMode) {
     BusyPointer busy;
     if (dateMode == 1) {
         const QDate today = m_services.clock.today();
-        Frame3->open(today.month(), today.year());
-        Frame3->setVisible(true);
-        Frame3->raise();
-    } else {
+        DateRangeFrame& panel = dateRange();
+        panel.open(today.month(), today.year());
+        panel.setVisible(true);
+        panel.raise();
+    } else if (Frame3) {
         Frame3->setVisible(false);
     }
+}
+
+DateRangeFrame& Form1::dateRange() {
+    if (Frame3) {
+        return *Frame3;
+    }
+    auto* canvas = centralWidget();
+    Frame3 = new DateRangeFrame(m_services.dialogs, m_rangeYear, canvas);
+    Frame3->setVisible(false);
+    m_twips.place(Frame3, 8000, 0, 6100, 2875);
+    if (m_layoutPlaced != 0) {
+        placeDateRange();
+    }
+    // Where it would lie had it been made with the other panels: above the
+    // history, under the panels made after it, and next after the history
+    // when the focus moves with the tab key.
+    Frame3->stackUnder(Frame5);
+    QWidget* before = Frame5->previousInFocusChain();
+    while (before != this &&
+           (before->focusPolicy() == Qt::NoFocus || Frame3->isAncestorOf(before))) {
+        before = before->previousInFocusChain();
+    }
+    for (QWidget* w = Frame3->nextInFocusChain(); Frame3->isAncestorOf(w);) {
+        QWidget* next = w->nextInFocusChain();
+        if (w->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(before, w);
+            before = w;
+        }
+        w = next;
+    }
+    connect(Frame3, &DateRangeFrame::launchRequested, this, &Form1::chartar);
+    connect(Frame3, &DateRangeFrame::closeRequested, this, [this] { setDateFilter(0); });
+    return *Frame3;
+}
+
+void Form1::placeDateRange() {
+    const LayoutPlacement l = layoutPlacement(m_layoutPlaced);
+    applyPlacement(m_twips, Frame3, l.frame3);
+    Frame3->applyLayout(l, m_twips);
 }
 
 void Form1::defidate() {
@@ -638,7 +674,6 @@ void Form1::applyLayout(int layout) {
     m_history->applyLayout(common, l);
     applyPlacement(m_twips, Frame6, common.frame6);
     Text7->setAutoFillBackground(false);
-    applyPlacement(m_twips, Frame3, l.frame3);
     applyPlacement(m_twips, Frame7, common.frame7);
     applyPlacement(m_twips, Frame7, l.frame7);
     applyPlacement(m_twips, Frame7->Command1, common.command1);
@@ -647,7 +682,10 @@ void Form1::applyLayout(int layout) {
     Frame6->move(Frame6->x(), m_twips.px(20));
     applyPlacement(m_twips, Frame8, common.frame8);
     applyPlacement(m_twips, Frame8, l.frame8);
-    Frame3->applyLayout(l, m_twips);
+    m_layoutPlaced = layout;
+    if (Frame3) {
+        placeDateRange();
+    }
     // The tips are shown in place of the history list.
     Frame5->setGeometry(m_history->historyList()->geometry());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ClosingQuestions.h"
+#include "history/DateRangePanel.h"
 #include "log/EntryFrame.h"
 #include "platform/Twips.h"
 #include "shared/MainState.h"
@@ -100,7 +101,9 @@ class Form1 : public QMainWindow {
     MainState& state() { return m_state; }
     HistoryFrame& history() const { return *m_history; }
     PlanLinesFrame& planLines() const { return *m_planLines; }
-    DateRangeFrame& dateRange() const { return *Frame3; }
+    // The date panel "Choix Date", made the first time it is needed: it stays
+    // hidden until the range filter is chosen.
+    DateRangeFrame& dateRange();
     // The tariff bar: other panels close it (Command12_Click) or hide it (hideBar).
     TariffBarFrame& tariffBar() const { return *Frame8; }
     EntryFrame& entry() const { return *Frame7; }
@@ -138,6 +141,8 @@ class Form1 : public QMainWindow {
     bool loadPlans();
     void applyTodayLabels();
     void applyLayout(int layout);
+    // Places the date panel for the last layout placed.
+    void placeDateRange();
     void showInState(Qt::WindowStates state);
     void showFromTray();
     void bringToFront();
@@ -192,6 +197,13 @@ class Form1 : public QMainWindow {
     PlanLinesFrame* m_planLines = nullptr;
     HistoryFrame* m_history = nullptr;
     DateRangeFrame* Frame3 = nullptr;
+    // The current year when the window was made, which the date panel's year
+    // lists start from; the range as the panel starts it, for the builds made
+    // before the panel exists; the last layout placed (0 before the first),
+    // which the panel gets when it is made.
+    int m_rangeYear;
+    DateRangePanel m_rangeAtStart;
+    int m_layoutPlaced = 0;
     EntryFrame* Frame7 = nullptr;
     AssociationFrame* Frame11 = nullptr;
     BlockingFrame* Frame10 = nullptr;

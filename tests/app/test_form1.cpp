@@ -505,6 +505,44 @@ class TestForm1 : public QObject {
         QCOMPARE(h.data("List2"), (QList<int>{2}));
     }
 
+    // The date panel is made when the range filter is first chosen, in the place
+    // it would have had among the panels: shown over the others, and in the tab
+    // order between the history and the tariff bar.
+    void datePanelIsMadeOnFirstUseInItsPlace() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        Form1& f = h.load();
+        f.show();
+        QVERIFY(!f.findChild<DateRangeFrame*>());
+        h.find<QComboBox>("Combo4")->setCurrentIndex(1);
+        f.history().Combo4_Click();
+        auto* frame = f.findChild<DateRangeFrame*>();
+        QVERIFY(frame && frame->isVisible());
+        QCOMPARE(&f.dateRange(), frame);
+        QCOMPARE(f.centralWidget()->children().last(), frame);
+        // The focus moves from the history's controls through the panel's, in order.
+        QStringList order;
+        QWidget* w = frame->Text3;
+        do {
+            w = w->previousInFocusChain();
+        } while (w->focusPolicy() == Qt::NoFocus);
+        for (int i = 0; i < 14; ++i) {
+            order << w->objectName();
+            do {
+                w = w->nextInFocusChain();
+            } while (w->focusPolicy() == Qt::NoFocus);
+        }
+        // Between the history's totals list and the tariff bar's button, as
+        // the panels are made one after the other.
+        QStringList expected;
+        for (const char* name :
+             {"List3", "Text3", "Combo1", "Combo6", "Text5", "Combo2", "Combo7", "Option2_0",
+              "Option2_1", "Option2_2", "Check1", "Command5", "Command6", "Command12"}) {
+            expected << QLatin1String(name);
+        }
+        QCOMPARE(order, expected);
+    }
+
     void datePanelHidesThePlanLinesUnderIt() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
