@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace horodial {
 
@@ -19,7 +21,9 @@ enum Use : unsigned {
     UseWindow = 1,
     UseReport = 2,
     UseStatus = 4,
-    UseAny = UseWindow | UseReport | UseStatus,
+    UseExport = 8,
+    UseHistory = UseReport | UseExport, // the commands that read the history
+    UseAny = UseWindow | UseReport | UseStatus | UseExport,
 };
 
 struct OptionInfo {
@@ -34,7 +38,7 @@ const QList<OptionInfo>& optionTable() {
         {{QStringLiteral("data-dir")},
          QStringLiteral("DOSSIER"),
          QStringLiteral("Dossier des données (par défaut ~/.local/share/horodial/)."),
-         UseWindow | UseReport},
+         UseWindow | UseHistory},
         {{QStringLiteral("dialup")},
          QStringLiteral("nm|ppp|sim:FICHIER"),
          QStringLiteral("Service d'accès à distance : nm, ppp ou sim:FICHIER (par défaut : "
@@ -48,22 +52,29 @@ const QList<OptionInfo>& optionTable() {
          QString(),
          QStringLiteral("Imprime l'historique et les totaux sans fenêtre, puis s'arrête."),
          UseReport},
+        {{QStringLiteral("export")},
+         QStringLiteral("csv|json"),
+         QStringLiteral("Écrit les connexions de l'historique en CSV ou en JSON sur la sortie "
+                        "standard, sans fenêtre, puis s'arrête."),
+         UseExport},
         {{QStringLiteral("date")},
          QStringLiteral("AAAA-MM-JJ"),
-         QStringLiteral("Jour pris pour aujourd'hui par --report."),
-         UseReport},
+         QStringLiteral("Jour pris pour aujourd'hui par --report et --export."),
+         UseHistory},
         {{QStringLiteral("plan")},
          QStringLiteral("N"),
-         QStringLiteral("Avec --report : les connexions du forfait numéro N (1 à 255)."),
-         UseReport},
+         QStringLiteral(
+             "Avec --report ou --export : les connexions du forfait numéro N (1 à 255)."),
+         UseHistory},
         {{QStringLiteral("range")},
          QStringLiteral("AAAA-MM-JJ:AAAA-MM-JJ"),
-         QStringLiteral("Avec --report : les connexions entre ces deux dates, incluses."),
-         UseReport},
+         QStringLiteral(
+             "Avec --report ou --export : les connexions entre ces deux dates, incluses."),
+         UseHistory},
         {{QStringLiteral("all")},
          QString(),
-         QStringLiteral("Avec --report : toutes les dates."),
-         UseReport},
+         QStringLiteral("Avec --report ou --export : toutes les dates."),
+         UseHistory},
         {{QStringLiteral("pacing")},
          QString(),
          QStringLiteral("Avec --report : ajoute le temps par jour de chaque forfait actif jusqu'à "
@@ -162,6 +173,8 @@ QString prefixOf(unsigned use) {
     switch (use) {
     case UseReport:
         return QStringLiteral("horodial --report : ");
+    case UseExport:
+        return QStringLiteral("horodial --export : ");
     case UseStatus:
         return QStringLiteral("horodial --dialup-status : ");
     default:
@@ -301,14 +314,24 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
 
     if (!parser.parse(arguments)) {
         // The command decides the beginning of the message.
-        const unsigned use = arguments.contains(QStringLiteral("--report"))          ? UseReport
-                             : arguments.contains(QStringLiteral("--dialup-status")) ? UseStatus
-                                                                                     : UseWindow;
+        const auto given = [&arguments](const QString& option) {
+            return std::any_of(arguments.begin(), arguments.end(), [&option](const QString& a) {
+                return a == option || a.startsWith(option + QLatin1Char('='));
+            });
+        };
+        const unsigned use = given(QStringLiteral("--report"))          ? UseReport
+                             : given(QStringLiteral("--export"))        ? UseExport
+                             : given(QStringLiteral("--dialup-status")) ? UseStatus
+                                                                        : UseWindow;
         return parseFailure(parser, arguments, use);
     }
     const bool report = parser.isSet(QStringLiteral("report"));
+    const bool exporting = parser.isSet(QStringLiteral("export"));
     const bool status = parser.isSet(QStringLiteral("dialup-status"));
-    const unsigned use = report ? UseReport : status ? UseStatus : UseWindow;
+    const unsigned use = report      ? UseReport
+                         : exporting ? UseExport
+                         : status    ? UseStatus
+                                     : UseWindow;
     const QString prefix = prefixOf(use);
     if (!parser.positionalArguments().isEmpty()) {
         return refused(
@@ -325,23 +348,37 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
         line.command = CommandLine::Command::Version;
         return line;
     }
-    if (report && status) {
-        return refused(QStringLiteral("horodial : "),
-                       QStringLiteral("--report et --dialup-status s'excluent"));
+    // One command at a time.
+    const std::pair<bool, QString> commands[] = {{report, QStringLiteral("--report")},
+                                                 {exporting, QStringLiteral("--export")},
+                                                 {status, QStringLiteral("--dialup-status")}};
+    QStringList chosen;
+    for (const auto& [set, name] : commands) {
+        if (set) {
+            chosen << name;
+        }
+    }
+    if (chosen.size() > 1) {
+        return refused(QStringLiteral("horodial : "), chosen.at(0) + QStringLiteral(" et ") +
+                                                          chosen.at(1) +
+                                                          QStringLiteral(" s'excluent"));
     }
     for (const OptionInfo& o : optionTable()) {
         if ((o.use & use) == 0 && parser.isSet(o.names.first())) {
             return refused(prefix,
                            QStringLiteral("l'option --") + o.names.first() +
-                               (use == UseWindow ? QStringLiteral(" ne s'emploie qu'avec --report")
-                                                 : QStringLiteral(" ne s'emploie pas ici")));
+                               (use != UseWindow ? QStringLiteral(" ne s'emploie pas ici")
+                                : (o.use & UseExport) != 0
+                                    ? QStringLiteral(" ne s'emploie qu'avec --report ou --export")
+                                    : QStringLiteral(" ne s'emploie qu'avec --report")));
         }
     }
 
     CommandLine line;
-    line.command = report   ? CommandLine::Command::Report
-                   : status ? CommandLine::Command::DialupStatus
-                            : CommandLine::Command::Window;
+    line.command = report      ? CommandLine::Command::Report
+                   : exporting ? CommandLine::Command::Export
+                   : status    ? CommandLine::Command::DialupStatus
+                               : CommandLine::Command::Window;
     line.dialup = parser.value(QStringLiteral("dialup"));
     line.verbose = parser.isSet(QStringLiteral("verbose"));
     line.dataFolderGiven = parser.isSet(QStringLiteral("data-dir"));
@@ -360,7 +397,16 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
         return refused(prefix, QStringLiteral("dossier de données vide"));
     }
     line.dataFolder = line.dataFolderGiven ? dataFolderPath(folder) : defaultDataFolder();
-    if (report) {
+    if (exporting) {
+        const QString word = parser.value(QStringLiteral("export"));
+        const auto format = exportFormatNamed(word);
+        if (!format) {
+            return refused(prefix,
+                           QStringLiteral("format non valide (csv ou json attendu) : ") + word);
+        }
+        line.exportFormat = *format;
+    }
+    if (report || exporting) {
         if (auto message = readReportValues(parser, line.report)) {
             return refused(prefix, *message);
         }
@@ -387,6 +433,8 @@ QString usageText() {
                        "  horodial [--data-dir DOSSIER] [--dialup nm|ppp|sim:FICHIER] [--verbose]\n"
                        "  horodial --report [--data-dir DOSSIER] [--date AAAA-MM-JJ] [--plan N]\n"
                        "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all] [--pacing]\n"
+                       "  horodial --export csv|json [--data-dir DOSSIER] [--date AAAA-MM-JJ]\n"
+                       "                    [--plan N] [--range AAAA-MM-JJ:AAAA-MM-JJ | --all]\n"
                        "  horodial --dialup-status [--dialup nm|ppp|sim:FICHIER]\n"
                        "  horodial --help | --version\n"
                        "\n"
@@ -429,6 +477,9 @@ int runCommand(const CommandLine& line, QTextStream& out, QTextStream& err) {
         break;
     case CommandLine::Command::Report:
         status = reportMain(line.report, out, err);
+        break;
+    case CommandLine::Command::Export:
+        status = exportMain(line.report, line.exportFormat, out, err);
         break;
     case CommandLine::Command::DialupStatus:
         // The dial-up status runs in the program's dial-up module, which loads

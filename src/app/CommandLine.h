@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/Export.h"
 #include "history/Report.h"
 
 #include <QByteArrayList>
@@ -14,6 +15,7 @@ struct CommandLine {
     enum class Command {
         Window,       // the program itself, in the notification area
         Report,       // --report
+        Export,       // --export csv|json
         DialupStatus, // --dialup-status
         Help,         // --help
         Version,      // --version
@@ -27,7 +29,8 @@ struct CommandLine {
     bool dataFolderGiven = false;
     QString dialup; // --dialup as given; empty to choose by what the system runs
     bool verbose = false;
-    ReportRequest report; // --report's choices; its folder is dataFolder
+    ReportRequest report; // --report's and --export's choices; its folder is dataFolder
+    ExportFormat exportFormat = ExportFormat::Csv;
 
     // Refused: one line that says what is wrong, and whether the usage follows it
     // (an option or argument the program does not know).
@@ -55,7 +58,7 @@ QString usageText();
 QString versionText();
 
 // Carries out the commands that need neither a window nor the system bus: the
-// help, the version, a refusal and --report (--dialup-status is
+// help, the version, a refusal, --report and --export (--dialup-status is
 // dialupStatusMain's). Returns the exit status: 0 for the help and the version,
 // 2 for a refusal, the command's own status otherwise.
 int runCommand(const CommandLine& line, QTextStream& out, QTextStream& err);

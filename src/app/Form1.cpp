@@ -14,6 +14,7 @@
 #include "desktop/Form3.h"
 #include "desktop/Form5.h"
 #include "history/DateRangeFrame.h"
+#include "history/ExportFlow.h"
 #include "history/HistoryBuilder.h"
 #include "history/HistoryFrame.h"
 #include "history/Pacing.h"
@@ -49,6 +50,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace horodial {
@@ -130,6 +132,9 @@ void Form1::buildMenus() {
     saisie->setObjectName(QStringLiteral("saisie"));
     saisie->setShortcut(Qt::Key_F3);
     connect(saisie, &QAction::triggered, this, &Form1::saisie_Click);
+    exporter = m_fichier->addAction(QStringLiteral("Exporter…"));
+    exporter->setObjectName(QStringLiteral("exporter"));
+    connect(exporter, &QAction::triggered, this, &Form1::exporter_Click);
     lancoto = m_fichier->addAction(QStringLiteral("Lancement Auto"));
     lancoto->setObjectName(QStringLiteral("lancoto"));
     connect(lancoto, &QAction::triggered, this, &Form1::lancoto_Click);
@@ -473,6 +478,12 @@ void Form1::chartar() {
     in.active = &m_planLines->activePlans();
     in.resol = m_resol;
     in.barFullWidth = m_planLines->barFullWidth();
+    m_shown.folder = m_apppath;
+    m_shown.today = QDate(in.todayYear, in.todayMonth, in.todayDay);
+    m_shown.planFilter = in.planFilter;
+    m_shown.mode = in.mode;
+    m_shown.start = in.rangeStart;
+    m_shown.end = in.rangeEnd;
 
     QCoreApplication::processEvents();
     HistoryResult r = buildHistory(in);
@@ -533,6 +544,14 @@ void Form1::imprim_Click() {
             busy.reset();
         }
     });
+}
+
+// Writes the history as the last rebuild showed it, filters included.
+void Form1::exporter_Click() {
+    ReportRequest shown = m_shown;
+    shown.folder = m_apppath;
+    exportShownHistory(m_services.dialogs, shown,
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void Form1::setDateFilter(int index) {

@@ -2,6 +2,7 @@
 
 #include "app/ClosingQuestions.h"
 #include "history/DateRangePanel.h"
+#include "history/Report.h"
 #include "log/EntryFrame.h"
 #include "platform/Twips.h"
 #include "shared/MainState.h"
@@ -65,6 +66,7 @@ class Form1 : public QMainWindow {
     void nvfai_Click();     // "F.A.I. (Forfait)"
     void saisie_Click();    // "Saisie Connexion"
     void lancoto_Click();   // "Lancement Auto"
+    void exporter_Click();  // "Exporter…"
     void qui_Click();       // "Quitter"
     void grandi_Click();    // "Normale"
     void ptit_Click();      // "Plus petite"
@@ -181,6 +183,7 @@ class Form1 : public QMainWindow {
     QAction* assoc = nullptr;       // "Associer"
     QAction* blocdemande = nullptr; // "Bloquer la demande" / "Débloquer la demande"
     QAction* lancoto = nullptr;
+    QAction* exporter = nullptr;
     QAction* qui = nullptr;
     QMenu* tailcran = nullptr;
     QAction* m_tailcranAction = nullptr;
@@ -225,6 +228,7 @@ class Form1 : public QMainWindow {
     QString m_label32;                     // today's date text at the last defidate
     QDate m_dayShown;                      // the day of that text
     QString m_label67, m_label6, m_label8; // today's day, month, year
+    ReportRequest m_shown;                 // the filters of the history shown
     int m_resol = 1024;
     Qt::WindowStates m_etatfen = Qt::WindowMaximized;
     int m_faidef = 0;

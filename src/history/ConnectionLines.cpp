@@ -152,7 +152,8 @@ void ConnectionLineWriter::write(const TarcomRec& r, LineUnits& out) const {
 }
 
 std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& chosen,
-                                         const std::vector<QString>& names, int ordretri) {
+                                         const std::vector<QString>& names, int ordretri,
+                                         std::vector<quint32>* shownOrder) {
     // The texts are made in log order, the order in which the records lie.
     const ConnectionLineWriter writer(names);
     LineUnits units;
@@ -175,8 +176,24 @@ std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& ch
         lines.reserve(chosen.size());
         for (std::size_t i = 0; i < chosen.size(); ++i) {
             lines.push_back(lineOf(i));
+            if (shownOrder) {
+                // afficon orders on the texts and years alone: the item data
+                // carries each line's index through it.
+                lines.back().data = static_cast<int>(i) + 1;
+            }
         }
-        return afficon(std::move(lines), ordretri);
+        lines = afficon(std::move(lines), ordretri);
+        if (shownOrder) {
+            shownOrder->clear();
+            for (HistoryLine& l : lines) {
+                if (l.data > 0) {
+                    const auto i = static_cast<std::size_t>(l.data - 1);
+                    shownOrder->push_back(quint32(i));
+                    l.data = chosen[i]->number();
+                }
+            }
+        }
+        return lines;
     }
 
     const std::vector<quint8> ranks = nameRanks(names);
@@ -201,6 +218,13 @@ std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& ch
         std::reverse(order.begin(), order.end());
     }
 
+    if (shownOrder) {
+        shownOrder->clear();
+        shownOrder->reserve(order.size());
+        for (const Entry& e : order) {
+            shownOrder->push_back(e.index);
+        }
+    }
     lines.reserve(order.size() + order.size() / 8 + 1);
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && chosen[order[i].index]->mois != chosen[order[i - 1].index]->mois) {

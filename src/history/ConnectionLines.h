@@ -27,8 +27,10 @@ class ConnectionLineWriter {
 // afficon orders them, with its month separators. When every date and duration
 // field is below 100 (any log the program writes), the order is taken from the
 // records' fields, which is the order of their texts, and a text is read only
-// where two lines tie on them; otherwise afficon orders the lines.
+// where two lines tie on them; otherwise afficon orders the lines. When order
+// is given it receives, for each connection line in turn, its index in chosen.
 std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& chosen,
-                                         const std::vector<QString>& names, int ordretri);
+                                         const std::vector<QString>& names, int ordretri,
+                                         std::vector<quint32>* order = nullptr);
 
 } // namespace horodial

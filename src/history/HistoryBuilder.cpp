@@ -48,6 +48,10 @@ struct Totals {
     qint64 sec = 0;
 };
 
+qint64 secondsOf(const Totals& t) {
+    return t.heu * 3600 + t.min * 60 + t.sec;
+}
+
 // Seconds into minutes and minutes into hours.
 void carry(Totals& t) {
     t.min += t.sec / 60;
@@ -197,7 +201,12 @@ HistoryResult buildHistory(const HistoryInput& in) {
     out.list2Width = list2WidthFor(effectiveLayout(log.tailecr, in.resol), out.hasCost);
     out.invertedChecked = log.ordre == 1;
     out.connectionCount = static_cast<int>(chosen.size());
-    out.list2 = connectionLines(chosen, names, log.ordre);
+    std::vector<quint32> order;
+    out.list2 = connectionLines(chosen, names, log.ordre, &order);
+    out.shownSlots.reserve(order.size());
+    for (const quint32 i : order) {
+        out.shownSlots.push_back(static_cast<int>(chosen[i] - log.records.data()) + 1);
+    }
 
     Totals grand;
     const int full = std::max(0, in.barFullWidth - 45);
@@ -213,6 +222,9 @@ HistoryResult buildHistory(const HistoryInput& in) {
         }
         Totals& t = tot[p];
         carry(t);
+        if (t.heu != 0 || t.min != 0 || t.sec != 0) {
+            out.planTotals.push_back({d, secondsOf(t), secondsOf(forf[p])});
+        }
 
         if (in.planFilter == -1) {
             Totals& f = forf[p];
@@ -225,6 +237,8 @@ HistoryResult buildHistory(const HistoryInput& in) {
                 BarUpdate& bar = out.bars[static_cast<std::size_t>(k - 1)];
                 bar.updated = true;
                 bar.forfaitSeconds = f.heu * 3600 + f.min * 60 + f.sec;
+                bar.plan = d;
+                bar.minutesLeft = left;
                 const qint64 hours = line.heuresfor;
                 if (left >= 0) {
                     bar.caption = f.min >= 1
@@ -291,7 +305,10 @@ HistoryResult buildHistory(const HistoryInput& in) {
         }
         out.list3.push_back(
             {QStringLiteral("Hors Forfait : ") + durationText(o.heu, o.min, o.sec), 0});
+        out.outsidePlanSeconds = secondsOf(o);
     }
+    out.totalSeconds = secondsOf(grand);
+    out.totalFrancs = totalCost;
     out.list3.push_back({QString(), 0});
     if (nbfai == 0) {
         out.list2.push_back({QStringLiteral("Pas de connexion"), 0, 0});

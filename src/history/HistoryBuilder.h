@@ -66,6 +66,15 @@ struct BarUpdate {
     quint32 colour = 0;        // bar colour
     bool whiteText = false;    // caption in white, else black
     qint64 forfaitSeconds = 0; // the class-1 time counted against the plan
+    int plan = 0;              // the plan number of the line
+    qint64 minutesLeft = 0;    // in the plan's current period; negative when over
+};
+
+// The time of one plan's shown connections, every class and class 1 alone.
+struct PlanTotal {
+    int plan = 0;
+    qint64 seconds = 0;
+    qint64 forfaitSeconds = 0;
 };
 
 struct HistoryResult {
@@ -78,6 +87,16 @@ struct HistoryResult {
     int list2Width = 0; // twips
     bool invertedChecked = false;
     int connectionCount = 0;
+
+    // The figures behind the texts, for readers other than the window.
+    // The log slot (1-based) of each connection line of list2, in its order.
+    std::vector<int> shownSlots;
+    // Each plan with some time shown, in plan-number order.
+    std::vector<PlanTotal> planTotals;
+    qint64 totalSeconds = 0;
+    double totalFrancs = 0; // the sum of the shown costs, unrounded
+    // With a plan filter: the time outside the plan's class 1, as the totals show it.
+    std::optional<qint64> outsidePlanSeconds;
 };
 
 // Builds the history list, the totals, the plan bars, the minutes left and the

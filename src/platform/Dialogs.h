@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace horodial {
 
@@ -16,6 +19,17 @@ class Dialogs {
     // Shows the box and returns the button pressed. An empty title shows the
     // program's name.
     virtual Answer ask(const QString& text, const QString& title, Icon icon, Buttons buttons) = 0;
+
+    // The file chosen in a save dialog and the name filter selected in it.
+    struct SaveAnswer {
+        QString path;
+        QString filter;
+    };
+    // Asks for a file to write: proposed is the path offered first, filters
+    // the name filters ("CSV (*.csv)"), the first selected. An existing file is
+    // confirmed by the dialog before it is chosen. Nothing when the user cancels.
+    virtual std::optional<SaveAnswer> askSaveFile(const QString& title, const QString& proposed,
+                                                  const QStringList& filters) = 0;
 
     void inform(const QString& text, const QString& title = QString(), Icon icon = Icon::None) {
         ask(text, title, icon, Buttons::Ok);

@@ -1,8 +1,10 @@
 #include "platform/MessageBoxDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace horodial {
 
@@ -74,6 +76,38 @@ Dialogs::Answer MessageBoxDialogs::ask(const QString& text, const QString& title
         return Answer::Cancel;
     }
     return Answer::Ok;
+}
+
+namespace {
+
+// The ending a name filter gives its files: "csv" for "CSV (*.csv)".
+QString suffixOf(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(filter).captured(1);
+}
+
+} // namespace
+
+std::optional<Dialogs::SaveAnswer> MessageBoxDialogs::askSaveFile(const QString& title,
+                                                                  const QString& proposed,
+                                                                  const QStringList& filters) {
+    QFileDialog dialog(QApplication::activeWindow(), title.isEmpty() ? programTitle() : title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(proposed);
+    // A name typed without an ending takes the one of the filter selected, so
+    // that the dialog asks about the file that will really be written.
+    if (!filters.isEmpty()) {
+        dialog.setDefaultSuffix(suffixOf(filters.first()));
+    }
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return SaveAnswer{dialog.selectedFiles().first(), dialog.selectedNameFilter()};
 }
 
 } // namespace horodial

@@ -6,10 +6,13 @@ class QWidget;
 
 namespace horodial {
 
-// Message boxes shown with QMessageBox, modal over the active window.
+// Message boxes shown with QMessageBox and the save dialog with QFileDialog,
+// modal over the active window.
 class MessageBoxDialogs final : public Dialogs {
   public:
     Answer ask(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    std::optional<SaveAnswer> askSaveFile(const QString& title, const QString& proposed,
+                                          const QStringList& filters) override;
 };
 
 } // namespace horodial

@@ -30,28 +30,44 @@ QString unknownTariffText() {
     return QStringLiteral(" Inconnu");
 }
 
+QString tariffText(int tarif) {
+    switch (tarif) {
+    case 0:
+        return QStringLiteral(" Malicio");
+    case 1:
+        return QStringLiteral(" Forfait");
+    case 2:
+        return QStringLiteral(" Normal");
+    case 3:
+        return QStringLiteral("D");
+    case 4:
+        return QStringLiteral(" Gratuit");
+    case 7:
+        return QStringLiteral("PP");
+    case 8:
+        return QStringLiteral("DP");
+    default:
+        return unknownTariffText();
+    }
+}
+
 Charge chargeOf(int tarif, int h, int m, int s) {
     const bool empty = h == 0 && m == 0 && s == 0;
-    auto costed = [&](const QString& text, double francs) {
-        return empty ? Charge{std::nullopt, QStringLiteral("---")} : Charge{francs, text};
+    auto costed = [&](double francs) {
+        return empty ? Charge{std::nullopt, QStringLiteral("---")}
+                     : Charge{francs, tariffText(tarif)};
     };
     switch (tarif) {
     case 0:
-        return costed(QStringLiteral(" Malicio"), nightCost(h, m, s));
-    case 1:
-        return {std::nullopt, QStringLiteral(" Forfait")};
+        return costed(nightCost(h, m, s));
     case 2:
-        return costed(QStringLiteral(" Normal"), perMinute(tariff::kNormalRate, h, m, s));
     case 3:
-        return costed(QStringLiteral("D"), perMinute(tariff::kNormalRate, h, m, s));
-    case 4:
-        return {std::nullopt, QStringLiteral(" Gratuit")};
+        return costed(perMinute(tariff::kNormalRate, h, m, s));
     case 7:
-        return costed(QStringLiteral("PP"), perMinute(tariff::kReducedRate, h, m, s));
     case 8:
-        return costed(QStringLiteral("DP"), perMinute(tariff::kReducedRate, h, m, s));
+        return costed(perMinute(tariff::kReducedRate, h, m, s));
     default:
-        return {std::nullopt, unknownTariffText()};
+        return {std::nullopt, tariffText(tarif)};
     }
 }
 

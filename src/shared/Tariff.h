@@ -24,6 +24,8 @@ struct Charge {
     QString tariffText;
 };
 Charge chargeOf(int tarif, int h, int m, int s);
+// The text of a tariff class in the history, whatever the duration.
+QString tariffText(int tarif);
 // The text the history shows for a class that no operation writes (5, 6, above 8).
 QString unknownTariffText();
 

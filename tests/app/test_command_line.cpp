@@ -110,6 +110,25 @@ TEST(CommandLine, ReadsEachCommandAndItsOptions) {
     EXPECT_EQ(range.report.end, (RangeEnd{2002, 3, QStringLiteral("2")}));
     EXPECT_EQ(parse({QStringLiteral("--report")}).report.mode, DateMode::CurrentPeriod);
 
+    // The export takes the report's choices and a format.
+    const CommandLine e =
+        parse({QStringLiteral("--plan"), QStringLiteral("3"), QStringLiteral("--export"),
+               QStringLiteral("json"), QStringLiteral("--date"), QStringLiteral("2002-03-10"),
+               QStringLiteral("--all"), QStringLiteral("--data-dir"), QStringLiteral("/tmp/h")});
+    ASSERT_EQ(e.command, Command::Export) << qPrintable(e.error);
+    EXPECT_EQ(e.exportFormat, ExportFormat::Json);
+    EXPECT_EQ(e.report.folder, QStringLiteral("/tmp/h/"));
+    EXPECT_EQ(e.report.today, QDate(2002, 3, 10));
+    EXPECT_EQ(e.report.planFilter, 2);
+    EXPECT_EQ(e.report.mode, DateMode::All);
+    const CommandLine csv = parse({QStringLiteral("--export=csv"), QStringLiteral("--range"),
+                                   QStringLiteral("2002-02-20:2002-03-02")});
+    ASSERT_EQ(csv.command, Command::Export) << qPrintable(csv.error);
+    EXPECT_EQ(csv.exportFormat, ExportFormat::Csv);
+    EXPECT_EQ(csv.report.folder, defaultDataFolder());
+    EXPECT_EQ(csv.report.mode, DateMode::ChosenRange);
+    EXPECT_EQ(csv.report.end, (RangeEnd{2002, 3, QStringLiteral("2")}));
+
     const CommandLine status =
         parse({QStringLiteral("--dialup-status"), QStringLiteral("--dialup=nm")});
     EXPECT_EQ(status.command, Command::DialupStatus);
@@ -190,6 +209,32 @@ TEST(CommandLine, RefusesWithOneLineAndTheUsageForWhatItDoesNotKnow) {
          false},
         {{QStringLiteral("--dialup-status"), QStringLiteral("--pacing")},
          "horodial --dialup-status : l'option --pacing ne s'emploie pas ici",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("xml")},
+         "horodial --export : format non valide (csv ou json attendu) : xml",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("CSV")}, "format non valide", false},
+        {{QStringLiteral("--all"), QStringLiteral("--export")},
+         "horodial --export : valeur manquante après --export",
+         false},
+        {{QStringLiteral("--export=json"), QStringLiteral("--bogus")},
+         "horodial --export : option inconnue : --bogus",
+         true},
+        {{QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--plan"),
+          QStringLiteral("0")},
+         "horodial --export : numéro de forfait non valide",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--verbose")},
+         "horodial --export : l'option --verbose ne s'emploie pas ici",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--export"), QStringLiteral("csv")},
+         "horodial : --report et --export s'excluent",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--dialup-status")},
+         "horodial : --export et --dialup-status s'excluent",
+         false},
+        {{QStringLiteral("--plan"), QStringLiteral("2")},
+         "l'option --plan ne s'emploie qu'avec --report ou --export",
          false},
     };
     for (const Case& c : cases) {

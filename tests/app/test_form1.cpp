@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -473,6 +474,50 @@ class TestForm1 : public QObject {
         f.history().Combo3_Click();
         QCOMPARE(f.history().planFilter(), -1);
         QVERIFY(h.lines("List3").filter(QStringLiteral("Hors Forfait : ")).isEmpty());
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    // "Exporter…" writes what the history shows, with the window's filters.
+    void exportingWhatTheWindowShows() {
+        Harness h;
+        const int club = h.addPlan(QStringLiteral("Club, \"Net\""), 2, 0, false);
+        h.addPlan(QStringLiteral("Forfait20"));
+        h.addConnection(1, 5, 30, 5, 3, 2002, club, 2);
+        h.addConnection(2, 0, 0, 6, 3, 2002, 2, 1);
+        h.addConnection(0, 30, 0, 20, 2, 2002, club, 2);
+        Form1& f = h.load();
+        const QList<QAction*> fichier = h.find<QMenu>("fichier")->actions();
+        QCOMPARE(h.action("exporter")->text(), QStringLiteral("Exporter…"));
+        QCOMPARE(fichier.indexOf(h.action("exporter")), fichier.indexOf(h.action("saisie")) + 1);
+
+        // All dates of the first plan: its two connections, oldest first.
+        auto* combo4 = h.find<QComboBox>("Combo4");
+        combo4->setCurrentIndex(2);
+        f.history().Combo4_Click();
+        auto* combo3 = h.find<QComboBox>("Combo3");
+        combo3->setCurrentIndex(0);
+        f.history().Combo3_Click();
+        QCOMPARE(h.lines("List2").size(), 3); // a separator between the months
+
+        TempDataDir target;
+        const QString path = target.file(QStringLiteral("historique.csv"));
+        h.dialogs.queueSave(Dialogs::SaveAnswer{path, QStringLiteral("CSV (*.csv)")});
+        h.action("exporter")->trigger();
+        QVERIFY(h.dialogs.asked.isEmpty());
+        QCOMPARE(QString::fromUtf8(target.read(QStringLiteral("historique.csv"))),
+                 QStringLiteral("numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
+                                "euros,francs\r\n"
+                                "3,2002-02-20,1800,0:30:00,1,\"Club, \"\"Net\"\"\",2,Normal,0.73,"
+                                "4.76\r\n"
+                                "1,2002-03-05,3930,1:05:30,1,\"Club, \"\"Net\"\"\",2,Normal,1.48,"
+                                "9.73\r\n"));
+
+        // Cancelled: nothing more is written.
+        h.dialogs.queueSave(std::nullopt);
+        h.action("exporter")->trigger();
+        QCOMPARE(h.dialogs.saveAsked.size(), 2);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("historique.csv")});
         QVERIFY(h.dialogs.asked.isEmpty());
     }
 

@@ -38,6 +38,20 @@ void writeReportFixture(const QString& folder) {
     }
 }
 
+void writeExportFixture(const QString& folder) {
+    writeReportFixture(folder);
+    PlanFiles plans(folder);
+    PlanFiles::PlanInput quoted{QStringLiteral("Net \"A\", B"), 2, 0, 1, false, false, false};
+    PlanFiles::PlanInput formula{QStringLiteral("=1+2"), 0, 0, 1, false, false, false};
+    if (plans.create(quoted).value() != 4 || plans.create(formula).value() != 5) {
+        throw std::runtime_error("plans");
+    }
+    LogFile log(folder);
+    add(log, 0, 2, 0, 7, 3, 2002, 4, 2);
+    add(log, 2, 10, 0, 25, 2, 2002, 5, 0);
+    add(log, 0, 0, 0, 8, 3, 2002, 4, 2);
+}
+
 QStringList reportCurrentPeriod() {
     return {QStringLiteral(" 2- 3-02  2h 0' 0  Wanadoo         Forfait"),
             QString::fromUtf8(" 5- 3-02  1h 5'30  Club             1,48€  9,73F   Normal"),

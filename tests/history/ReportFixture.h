@@ -15,4 +15,9 @@ QStringList reportRange();
 // What --pacing adds after any of them: the active plan's line for 10 March 2002.
 QStringList reportPacing();
 
+// The same folder with two more plans whose names a CSV must quote or guard
+// (4: Net "A", B; 5: =1+2) and their connections: one of class 2 in March, one
+// of class 0 in February, one of class 2 lasting nothing (no cost) in March.
+void writeExportFixture(const QString& folder);
+
 } // namespace horodial::test

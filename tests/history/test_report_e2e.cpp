@@ -1,8 +1,13 @@
-// The report command of the real program, run as a separate process.
+// The report and export commands of the real program, run as separate processes.
+#include "ExportReading.h"
 #include "ReportFixture.h"
 #include "TestEnvironment.h"
+#include "history/Export.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -20,10 +25,12 @@ struct Outcome {
 };
 
 Outcome runProgram(const QStringList& args,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                   const QString& program = QStringLiteral(HORODIAL_BINARY),
+                   const QStringList& programArgs = {}) {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(HORODIAL_BINARY), args);
+    p.start(program, programArgs.isEmpty() ? args : programArgs);
     Outcome o;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
         p.kill();
@@ -33,6 +40,13 @@ Outcome runProgram(const QStringList& args,
     o.out = QString::fromUtf8(p.readAllStandardOutput());
     o.err = QString::fromUtf8(p.readAllStandardError());
     return o;
+}
+
+// The program run by the shell, for redirections of its standard output.
+Outcome runShell(const QString& script, const QStringList& args) {
+    return runProgram({}, QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"), script, QStringLiteral(HORODIAL_BINARY)} +
+                          args);
 }
 
 QStringList entries(const QString& folder) {
@@ -120,4 +134,112 @@ TEST(ReportCommand, UnreadableArgumentGivesStatusTwo) {
         EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
     }
     EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+// What the export of the program prints, beside what the same export gives in
+// this process; both read back.
+TEST(ExportCommand, WritesTheExportAndOnlyReads) {
+    TempDataDir dir;
+    horodial::test::writeExportFixture(dir.path());
+    const QStringList before = entries(dir.path());
+    const QByteArray logBefore = dir.read(QStringLiteral("tarcom.don"));
+    struct Case {
+        QStringList filters;
+        horodial::ReportRequest request;
+        int rows;
+    };
+    horodial::ReportRequest current;
+    current.folder = dir.path();
+    current.today = QDate(2002, 3, 10);
+    horodial::ReportRequest planAll = current;
+    planAll.mode = horodial::DateMode::All;
+    planAll.planFilter = 3;
+    horodial::ReportRequest range = current;
+    range.mode = horodial::DateMode::ChosenRange;
+    range.start = {2002, 2, QStringLiteral("20")};
+    range.end = {2002, 3, QStringLiteral("2")};
+    const Case cases[] = {
+        {{}, current, 4},
+        {{QStringLiteral("--plan"), QStringLiteral("4"), QStringLiteral("--all")}, planAll, 2},
+        {{QStringLiteral("--range"), QStringLiteral("2002-02-20:2002-03-02")}, range, 3},
+    };
+    for (const Case& c : cases) {
+        for (const auto format : {horodial::ExportFormat::Csv, horodial::ExportFormat::Json}) {
+            const bool csv = format == horodial::ExportFormat::Csv;
+            const QStringList args =
+                QStringList{QStringLiteral("--export"),
+                            csv ? QStringLiteral("csv") : QStringLiteral("json"),
+                            QStringLiteral("--data-dir"),
+                            dir.path(),
+                            QStringLiteral("--date"),
+                            QStringLiteral("2002-03-10")} +
+                c.filters;
+            SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+            const Outcome o = runProgram(args);
+            EXPECT_EQ(o.status, 0) << o.err.toStdString();
+            EXPECT_EQ(o.err, QString());
+
+            QString expected;
+            QString err;
+            QTextStream eo(&expected);
+            QTextStream ee(&err);
+            ASSERT_EQ(horodial::exportMain(c.request, format, eo, ee), 0);
+            eo.flush();
+            EXPECT_EQ(o.out, expected);
+            if (csv) {
+                const auto table = horodial::test::readCsv(o.out);
+                ASSERT_TRUE(table.has_value());
+                EXPECT_EQ(table->size(), std::size_t(c.rows) + 1);
+            } else {
+                QJsonParseError error;
+                const QJsonDocument doc = QJsonDocument::fromJson(o.out.toUtf8(), &error);
+                EXPECT_EQ(error.error, QJsonParseError::NoError);
+                EXPECT_EQ(doc.object().value(QStringLiteral("connexions")).toArray().size(),
+                          c.rows);
+            }
+        }
+    }
+    EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_EQ(dir.read(QStringLiteral("tarcom.don")), logBefore);
+}
+
+TEST(ExportCommand, RefusalsAndFailedWritesEndWithAStatus) {
+    TempDataDir dir;
+    horodial::test::writeReportFixture(dir.path());
+    struct Case {
+        QStringList args;
+        int status;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--export"), QStringLiteral("xml"), QStringLiteral("--data-dir"),
+          dir.path()},
+         2},
+        {{QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--data-dir"),
+          dir.path() + QStringLiteral("missing")},
+         2},
+        {{QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--export")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Outcome o = runProgram(c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, QString());
+        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("horodial --export : ")))
+            << o.err.toStdString();
+    }
+
+    // A full disk and a closed standard output: said, and not a success.
+    for (const QString& script : {QStringLiteral("exec \"$0\" \"$@\" >/dev/full"),
+                                  QStringLiteral("exec \"$0\" \"$@\" >&-")}) {
+        SCOPED_TRACE(script.toStdString());
+        const Outcome o =
+            runShell(script, {QStringLiteral("--export"), QStringLiteral("json"),
+                              QStringLiteral("--all"), QStringLiteral("--data-dir"), dir.path()});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(o.err.startsWith(
+            QStringLiteral("horodial --export : écriture impossible sur la sortie standard")))
+            << o.err.toStdString();
+        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
+    }
 }

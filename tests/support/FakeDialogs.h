@@ -45,7 +45,22 @@ class FakeDialogs final : public Dialogs {
         return a;
     }
 
+    // A save dialog: the next queued choice (nothing = cancelled). A save
+    // dialog with no choice queued fails the test and counts as cancelled.
+    std::optional<SaveAnswer> askSaveFile(const QString& title, const QString& proposed,
+                                          const QStringList& filters) override {
+        saveAsked.append(SaveAsked{title, proposed, filters});
+        if (saveAnswers.empty()) {
+            failTest(QStringLiteral("unexpected save dialog, no choice queued: ") + title);
+            return std::nullopt;
+        }
+        auto a = saveAnswers.front();
+        saveAnswers.pop_front();
+        return a;
+    }
+
     void queue(Answer a) { answers.push_back(a); }
+    void queueSave(std::optional<SaveAnswer> a) { saveAnswers.push_back(std::move(a)); }
     QStringList texts() const {
         QStringList out;
         for (const auto& a : asked) {
@@ -58,16 +73,29 @@ class FakeDialogs final : public Dialogs {
         checkNoAnswerLeft();
         asked.clear();
         answers.clear();
+        saveAsked.clear();
+        saveAnswers.clear();
     }
 
     QList<Asked> asked;
     std::deque<Answer> answers;
+    struct SaveAsked {
+        QString title;
+        QString proposed;
+        QStringList filters;
+    };
+    QList<SaveAsked> saveAsked;
+    std::deque<std::optional<SaveAnswer>> saveAnswers;
     std::function<void()> onAsk; // runs while the box is "open"
 
   private:
     void checkNoAnswerLeft() const {
         if (!answers.empty()) {
             failTest(QStringLiteral("%1 queued answer(s) nobody asked for").arg(answers.size()));
+        }
+        if (!saveAnswers.empty()) {
+            failTest(QStringLiteral("%1 queued save choice(s) nobody asked for")
+                         .arg(saveAnswers.size()));
         }
     }
 };
