@@ -1,11 +1,12 @@
 #include "history/Export.h"
 
+#include "history/MoneyColumn.h"
 #include "shared/Tariff.h"
 
 #include <QFileDevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+
+#include <array>
+#include <charconv>
 
 namespace horodial {
 
@@ -21,36 +22,86 @@ QString planName(const PlanFiles::Snapshot& plans, int plan) {
     return s.trimmed();
 }
 
-ExportRow rowOf(const TarcomRec& r, int slot, const PlanFiles::Snapshot& plans) {
+ExportRow rowOf(const TarcomRec& r, int slot) {
     ExportRow row;
     row.record = slot;
-    row.date = QDate(r.annee, r.mois, r.jour);
+    row.year = r.annee;
+    row.month = r.mois;
+    row.day = r.jour;
     row.hours = r.heure;
     row.minutes = r.minute;
     row.seconds = r.seconde;
     row.plan = r.fai;
-    row.planName = planName(plans, r.fai);
     row.tariff = r.tarif;
-    row.tariffName = tariffText(r.tarif).trimmed();
     row.francs = chargeOf(r.tarif, r.heure, r.minute, r.seconde).francs;
     return row;
 }
 
+// ---- Bytes ----
+// A full log makes tens of thousands of rows: they are written straight into
+// the output's bytes, each piece once.
+
+void appendNumber(QByteArray& out, qint64 v) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end - digits);
+}
+
+void appendTwoDigits(QByteArray& out, qint64 v) {
+    out.append(char('0' + v / 10 % 10));
+    out.append(char('0' + v % 10));
+}
+
+void appendDate(QByteArray& out, const ExportRow& r) {
+    out.append(char('0' + r.year / 1000));
+    out.append(char('0' + r.year / 100 % 10));
+    appendTwoDigits(out, r.year);
+    out.append('-');
+    appendTwoDigits(out, r.month);
+    out.append('-');
+    appendTwoDigits(out, r.day);
+}
+
+void appendDuration(QByteArray& out, qint64 seconds) {
+    if (seconds < 0) {
+        out.append('-');
+        seconds = -seconds;
+    }
+    appendNumber(out, seconds / 3600);
+    out.append(':');
+    appendTwoDigits(out, seconds / 60 % 60);
+    out.append(':');
+    appendTwoDigits(out, seconds % 60);
+}
+
+void appendAmount(QByteArray& out, double v) {
+    if (const auto h = MoneyColumn::hundredthsOf(v)) {
+        appendNumber(out, static_cast<qint64>(*h / 100));
+        out.append('.');
+        appendTwoDigits(out, static_cast<qint64>(*h % 100));
+    } else {
+        out.append(QByteArray::number(v, 'f', 2));
+    }
+}
+
+double euros(double francs) {
+    return francs / tariff::kFrancsPerEuro;
+}
+
 // ---- CSV ----
 
-const QLatin1StringView kCsvHeader("numero,date,secondes,duree,forfait,nom_forfait,tarif,"
-                                   "nom_tarif,euros,francs\r\n");
+const char kCsvHeader[] = "numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
+                          "euros,francs\r\n";
 
-void appendCsvField(QString& out, const QString& field) {
-    const bool quoted = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-                        field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'));
-    if (!quoted) {
-        out += field;
-        return;
+QByteArray csvField(const QString& field) {
+    QByteArray bytes = field.toUtf8();
+    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') ||
+        bytes.contains('\n')) {
+        bytes.replace("\"", "\"\"");
+        bytes.prepend('"');
+        bytes.append('"');
     }
-    out += QLatin1Char('"');
-    out += QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    out += QLatin1Char('"');
+    return bytes;
 }
 
 // A text a spreadsheet would read as a formula keeps its characters behind an
@@ -65,16 +116,74 @@ QString notAFormula(const QString& text) {
 
 // ---- JSON ----
 
-QJsonValue amountValue(const std::optional<double>& v) {
-    return v ? QJsonValue(exportAmount(*v).toDouble()) : QJsonValue(QJsonValue::Null);
+void appendJsonString(QByteArray& out, const QString& text) {
+    out.append('"');
+    for (const char c : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.append('\\');
+            out.append(c);
+        } else if (b < 0x20) {
+            static const char hexDigits[] = "0123456789abcdef";
+            out.append("\\u00");
+            out.append(hexDigits[b >> 4]);
+            out.append(hexDigits[b & 15]);
+        } else {
+            out.append(c);
+        }
+    }
+    out.append('"');
 }
 
-QJsonObject durationObject(qint64 seconds) {
-    return QJsonObject{{QStringLiteral("secondes"), seconds},
-                       {QStringLiteral("duree"), exportDuration(seconds)}};
+QByteArray jsonString(const QString& text) {
+    QByteArray out;
+    appendJsonString(out, text);
+    return out;
+}
+
+void appendJsonAmount(QByteArray& out, const std::optional<double>& v) {
+    if (v) {
+        appendAmount(out, *v);
+    } else {
+        out.append("null");
+    }
+}
+
+void appendJsonDuration(QByteArray& out, qint64 seconds) {
+    out.append("\"secondes\":");
+    appendNumber(out, seconds);
+    out.append(",\"duree\":\"");
+    appendDuration(out, seconds);
+    out.append('"');
+}
+
+// The names of the tariff classes, each once.
+const std::array<QByteArray, 256>& tariffNames(bool json) {
+    static const auto table = [](bool quoted) {
+        std::array<QByteArray, 256> t;
+        for (int c = 0; c < 256; ++c) {
+            const QString name = tariffText(c).trimmed();
+            t[static_cast<std::size_t>(c)] = quoted ? jsonString(name) : csvField(name);
+        }
+        return t;
+    };
+    static const std::array<QByteArray, 256> csv = table(false);
+    static const std::array<QByteArray, 256> js = table(true);
+    return json ? js : csv;
+}
+
+const QByteArray& nameOf(const std::vector<QByteArray>& names, int plan) {
+    static const QByteArray none;
+    return plan >= 0 && static_cast<std::size_t>(plan) < names.size()
+               ? names[static_cast<std::size_t>(plan)]
+               : none;
 }
 
 } // namespace
+
+bool ExportRow::hasDate() const {
+    return year >= 1 && year <= 9999 && QDate::isValid(year, month, day);
+}
 
 std::optional<ExportFormat> exportFormatNamed(const QString& word) {
     if (word == QLatin1String("csv")) {
@@ -87,16 +196,15 @@ std::optional<ExportFormat> exportFormatNamed(const QString& word) {
 }
 
 QString exportDuration(qint64 seconds) {
-    const QString sign = seconds < 0 ? QStringLiteral("-") : QString();
-    const qint64 s = seconds < 0 ? -seconds : seconds;
-    return sign + QString::number(s / 3600) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(s / 60 % 60, 2, 10, QLatin1Char('0')) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
+    QByteArray out;
+    appendDuration(out, seconds);
+    return QString::fromLatin1(out);
 }
 
 QString exportAmount(double v) {
-    // The digits the history's locale writing gives, with a point.
-    return QString::number(v, 'f', 2);
+    QByteArray out;
+    appendAmount(out, v);
+    return QString::fromLatin1(out);
 }
 
 ExportTable exportTable(const HistoryFiles& files, const ReportRequest& request) {
@@ -104,14 +212,17 @@ ExportTable exportTable(const HistoryFiles& files, const ReportRequest& request)
     ExportTable t;
     t.rows.reserve(shown.shownSlots.size());
     for (const int slot : shown.shownSlots) {
-        t.rows.push_back(
-            rowOf(files.log.records[static_cast<std::size_t>(slot - 1)], slot, files.plans));
+        t.rows.push_back(rowOf(files.log.records[static_cast<std::size_t>(slot - 1)], slot));
+    }
+    t.planNames.resize(files.plans.plans.size() + 1);
+    for (std::size_t d = 1; d < t.planNames.size(); ++d) {
+        t.planNames[d] = planName(files.plans, static_cast<int>(d));
     }
     for (const PlanTotal& p : shown.planTotals) {
         const FaiRec& rec = files.plans.plans[static_cast<std::size_t>(p.plan - 1)].rec;
         ExportPlanTotal total;
         total.plan = p.plan;
-        total.name = planName(files.plans, p.plan);
+        total.name = t.planNames[static_cast<std::size_t>(p.plan)];
         total.seconds = p.seconds;
         total.forfaitSeconds = p.forfaitSeconds;
         if (rec.fixedHours()) {
@@ -145,94 +256,142 @@ ExportTable exportTable(const HistoryFiles& files, const ReportRequest& request)
 }
 
 QByteArray exportCsv(const ExportTable& table) {
-    QString out = kCsvHeader;
-    out.reserve(static_cast<qsizetype>(table.rows.size()) * 80 + out.size());
-    for (const ExportRow& r : table.rows) {
-        out += QString::number(r.record);
-        out += QLatin1Char(',');
-        if (r.date.isValid()) {
-            out += r.date.toString(Qt::ISODate);
-        }
-        out += QLatin1Char(',');
-        out += QString::number(r.totalSeconds());
-        out += QLatin1Char(',');
-        out += exportDuration(r.totalSeconds());
-        out += QLatin1Char(',');
-        out += QString::number(r.plan);
-        out += QLatin1Char(',');
-        appendCsvField(out, notAFormula(r.planName));
-        out += QLatin1Char(',');
-        out += QString::number(r.tariff);
-        out += QLatin1Char(',');
-        appendCsvField(out, r.tariffName);
-        out += QLatin1Char(',');
-        if (r.francs) {
-            out += exportAmount(*r.francs / tariff::kFrancsPerEuro);
-        }
-        out += QLatin1Char(',');
-        if (r.francs) {
-            out += exportAmount(*r.francs);
-        }
-        out += QStringLiteral("\r\n");
+    std::vector<QByteArray> names;
+    names.reserve(table.planNames.size());
+    for (const QString& n : table.planNames) {
+        names.push_back(csvField(notAFormula(n)));
     }
-    return out.toUtf8();
+    const auto& tariffs = tariffNames(false);
+
+    QByteArray out(kCsvHeader);
+    out.reserve(static_cast<qsizetype>(table.rows.size()) * 72 + out.size());
+    for (const ExportRow& r : table.rows) {
+        appendNumber(out, r.record);
+        out.append(',');
+        if (r.hasDate()) {
+            appendDate(out, r);
+        }
+        out.append(',');
+        appendNumber(out, r.totalSeconds());
+        out.append(',');
+        appendDuration(out, r.totalSeconds());
+        out.append(',');
+        appendNumber(out, r.plan);
+        out.append(',');
+        out.append(nameOf(names, r.plan));
+        out.append(',');
+        appendNumber(out, r.tariff);
+        out.append(',');
+        out.append(tariffs[static_cast<std::size_t>(r.tariff & 0xFF)]);
+        out.append(',');
+        if (r.francs) {
+            appendAmount(out, euros(*r.francs));
+        }
+        out.append(',');
+        if (r.francs) {
+            appendAmount(out, *r.francs);
+        }
+        out.append("\r\n");
+    }
+    return out;
 }
 
 QByteArray exportJson(const ExportTable& table) {
-    QJsonArray rows;
+    std::vector<QByteArray> names;
+    names.reserve(table.planNames.size());
+    for (const QString& n : table.planNames) {
+        names.push_back(jsonString(n));
+    }
+    const auto& tariffs = tariffNames(true);
+
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(table.rows.size()) * 170 + 4096);
+    out.append("{\"connexions\":[");
+    bool first = true;
     for (const ExportRow& r : table.rows) {
-        rows.append(QJsonObject{
-            {QStringLiteral("numero"), r.record},
-            {QStringLiteral("date"),
-             r.date.isValid() ? QJsonValue(r.date.toString(Qt::ISODate)) : QJsonValue()},
-            {QStringLiteral("secondes"), r.totalSeconds()},
-            {QStringLiteral("duree"), exportDuration(r.totalSeconds())},
-            {QStringLiteral("forfait"), r.plan},
-            {QStringLiteral("nom_forfait"), r.planName},
-            {QStringLiteral("tarif"), r.tariff},
-            {QStringLiteral("nom_tarif"), r.tariffName},
-            {QStringLiteral("euros"),
-             amountValue(r.francs ? std::optional<double>(*r.francs / tariff::kFrancsPerEuro)
-                                  : std::nullopt)},
-            {QStringLiteral("francs"), amountValue(r.francs)},
-        });
+        out.append(first ? "\n{\"numero\":" : ",\n{\"numero\":");
+        first = false;
+        appendNumber(out, r.record);
+        out.append(",\"date\":");
+        if (r.hasDate()) {
+            out.append('"');
+            appendDate(out, r);
+            out.append('"');
+        } else {
+            out.append("null");
+        }
+        out.append(',');
+        appendJsonDuration(out, r.totalSeconds());
+        out.append(",\"forfait\":");
+        appendNumber(out, r.plan);
+        out.append(",\"nom_forfait\":");
+        const QByteArray& name = nameOf(names, r.plan);
+        out.append(name.isEmpty() ? QByteArray("\"\"") : name);
+        out.append(",\"tarif\":");
+        appendNumber(out, r.tariff);
+        out.append(",\"nom_tarif\":");
+        out.append(tariffs[static_cast<std::size_t>(r.tariff & 0xFF)]);
+        out.append(",\"euros\":");
+        appendJsonAmount(out, r.francs ? std::optional<double>(euros(*r.francs)) : std::nullopt);
+        out.append(",\"francs\":");
+        appendJsonAmount(out, r.francs);
+        out.append('}');
     }
 
-    QJsonArray totals;
+    out.append("],\n\"totaux\":[");
+    first = true;
     for (const ExportPlanTotal& p : table.totals) {
-        QJsonObject o = durationObject(p.seconds);
-        o.insert(QStringLiteral("forfait"), p.plan);
-        o.insert(QStringLiteral("nom"), p.name);
-        o.insert(QStringLiteral("secondes_forfait"), p.forfaitSeconds);
-        o.insert(QStringLiteral("heures"), p.hours ? QJsonValue(*p.hours) : QJsonValue());
-        o.insert(QStringLiteral("actif"), p.active);
-        totals.append(o);
+        out.append(first ? "\n{\"forfait\":" : ",\n{\"forfait\":");
+        first = false;
+        appendNumber(out, p.plan);
+        out.append(",\"nom\":");
+        appendJsonString(out, p.name);
+        out.append(',');
+        appendJsonDuration(out, p.seconds);
+        out.append(",\"secondes_forfait\":");
+        appendNumber(out, p.forfaitSeconds);
+        out.append(",\"heures\":");
+        if (p.hours) {
+            appendNumber(out, *p.hours);
+        } else {
+            out.append("null");
+        }
+        out.append(p.active ? ",\"actif\":true}" : ",\"actif\":false}");
     }
 
-    QJsonObject total = durationObject(table.totalSeconds);
-    total.insert(QStringLiteral("euros"),
-                 amountValue(table.totalFrancs ? std::optional<double>(*table.totalFrancs /
-                                                                       tariff::kFrancsPerEuro)
-                                               : std::nullopt));
-    total.insert(QStringLiteral("francs"), amountValue(table.totalFrancs));
+    out.append("],\n\"total\":{");
+    appendJsonDuration(out, table.totalSeconds);
+    out.append(",\"euros\":");
+    appendJsonAmount(out, table.totalFrancs ? std::optional<double>(euros(*table.totalFrancs))
+                                            : std::nullopt);
+    out.append(",\"francs\":");
+    appendJsonAmount(out, table.totalFrancs);
+    out.append('}');
 
-    QJsonArray left;
-    for (const ExportTimeLeft& l : table.timeLeft) {
-        left.append(QJsonObject{{QStringLiteral("forfait"), l.plan},
-                                {QStringLiteral("nom"), l.name},
-                                {QStringLiteral("heures"), l.hours},
-                                {QStringLiteral("minutes_restantes"), l.minutesLeft},
-                                {QStringLiteral("texte"), l.caption}});
-    }
-
-    QJsonObject document{{QStringLiteral("connexions"), rows},
-                         {QStringLiteral("totaux"), totals},
-                         {QStringLiteral("total"), total},
-                         {QStringLiteral("temps_restant"), left}};
     if (table.outsidePlanSeconds) {
-        document.insert(QStringLiteral("hors_forfait"), durationObject(*table.outsidePlanSeconds));
+        out.append(",\n\"hors_forfait\":{");
+        appendJsonDuration(out, *table.outsidePlanSeconds);
+        out.append('}');
     }
-    return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
+
+    out.append(",\n\"temps_restant\":[");
+    first = true;
+    for (const ExportTimeLeft& l : table.timeLeft) {
+        out.append(first ? "\n{\"forfait\":" : ",\n{\"forfait\":");
+        first = false;
+        appendNumber(out, l.plan);
+        out.append(",\"nom\":");
+        appendJsonString(out, l.name);
+        out.append(",\"heures\":");
+        appendNumber(out, l.hours);
+        out.append(",\"minutes_restantes\":");
+        appendNumber(out, l.minutesLeft);
+        out.append(",\"texte\":");
+        appendJsonString(out, l.caption);
+        out.append('}');
+    }
+    out.append("]}\n");
+    return out;
 }
 
 QByteArray exportBytes(const ExportTable& table, ExportFormat format) {

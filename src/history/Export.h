@@ -22,17 +22,19 @@ std::optional<ExportFormat> exportFormatNamed(const QString& word);
 // One connection of the history, as figures.
 struct ExportRow {
     int record = 0; // its slot in the log
-    QDate date;     // invalid when the stored day, month and year are no date
-    int hours = 0;  // the duration as stored
+    int year = 0;   // the date as stored
+    int month = 0;
+    int day = 0;
+    int hours = 0; // the duration as stored
     int minutes = 0;
     int seconds = 0;
     int plan = 0;
-    QString planName; // trimmed
     int tariff = 0;
-    QString tariffName;           // trimmed
     std::optional<double> francs; // the cost, unrounded; none where the history shows none
 
     qint64 totalSeconds() const { return qint64(hours) * 3600 + minutes * 60 + seconds; }
+    // Whether the stored day, month and year make a date of years 1 to 9999.
+    bool hasDate() const;
 };
 
 struct ExportPlanTotal {
@@ -54,7 +56,8 @@ struct ExportTimeLeft {
 
 // Everything an export writes, taken from the history's own builds.
 struct ExportTable {
-    std::vector<ExportRow> rows; // in the order of the history list
+    std::vector<ExportRow> rows;    // in the order of the history list
+    std::vector<QString> planNames; // trimmed, indexed by plan number
     std::vector<ExportPlanTotal> totals;
     qint64 totalSeconds = 0;
     std::optional<double> totalFrancs;

@@ -59,6 +59,13 @@ MoneyColumn::MoneyColumn() {
     }
 }
 
+std::optional<quint64> MoneyColumn::hundredthsOf(double v) {
+    if (!(v >= 0 && v < kDirectLimit)) {
+        return std::nullopt;
+    }
+    return hundredths(v);
+}
+
 const MoneyColumn& MoneyColumn::instance() {
     static const MoneyColumn column;
     return column;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace horodial {
 
 // A cost column of the history: the text of esp3(formatMoney(v)), written
@@ -19,6 +21,10 @@ class MoneyColumn {
 
     // The column shared by every build; the locale does not change while the program runs.
     static const MoneyColumn& instance();
+
+    // An amount in hundredths, rounded as the columns round it; nothing for a
+    // negative or very large amount, which the columns leave to the locale.
+    static std::optional<quint64> hundredthsOf(double v);
 
     void append(double v, LineUnits& out) const;
     QString text(double v) const;
