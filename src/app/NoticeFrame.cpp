@@ -9,6 +9,9 @@ namespace horodial {
 NoticeFrame::NoticeFrame(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame12"));
     setFrameShape(QFrame::StyledPanel);
+    // The notice lies over the totals list: it paints its whole surface so the
+    // list's lines do not show through its text.
+    setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     auto* title =
         new QLabel(QStringLiteral("Horodial vient d'enregistrer une connexion de :"), this);

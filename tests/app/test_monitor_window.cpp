@@ -137,6 +137,7 @@ class TestMonitorWindow : public QObject {
     void liveDebit();
     void debitWithoutMinutesLeftLeavesTheLine();
     void endRecordedAutomaticallyThenNoticeForFiveTicks();
+    void noticeHidesWhatLiesUnderIt();
     void endWithoutAssociationWaitsInThePanel();
     void endHidesTheTariffBar();
     void endRecordedOnTheDayItStarted();
@@ -288,6 +289,43 @@ void TestMonitorWindow::endRecordedAutomaticallyThenNoticeForFiveTicks() {
     h.tickAt(at("10:05:35"), false);
     QVERIFY(notice.isHidden());
     QCOMPARE(h.form->state().autoenreg, 0);
+}
+
+void TestMonitorWindow::noticeHidesWhatLiesUnderIt() {
+    Harness h;
+    const int plan = h.addPlan(QStringLiteral("Wanadoo"));
+    for (int i = 0; i < 40; ++i) {
+        h.addConnection(1, i, 0, plan);
+    }
+    Form1& f = h.load();
+    f.show();
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1100, 800);
+    h.associate(plan);
+    h.tickAt(at("10:00:00"), true);
+    h.tickAt(at("10:05:30"), false);
+    NoticeFrame& notice = h.monitor()->notice();
+    QVERIFY(notice.isVisible());
+    // The notice covers lines of text: without them under it the test shows nothing.
+    QWidget* canvas = notice.parentWidget();
+    QImage under;
+    {
+        notice.hide();
+        under = canvas->grab(notice.geometry()).toImage();
+        notice.show();
+    }
+    const QImage shown = canvas->grab(notice.geometry()).toImage();
+    const QImage alone = notice.grab().toImage().convertToFormat(shown.format());
+    QVERIFY(under != alone);
+    // Drawn in the window, the notice looks exactly as it does on its own.
+    QCOMPARE(shown.size(), alone.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            differing += shown.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestMonitorWindow::endWithoutAssociationWaitsInThePanel() {
