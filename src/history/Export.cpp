@@ -1,11 +1,13 @@
 #include "history/Export.h"
 
 #include "history/MoneyColumn.h"
+#include "shared/SystemErrorText.h"
 #include "shared/Tariff.h"
 
 #include <QFileDevice>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 
 namespace horodial {
@@ -416,8 +418,12 @@ int exportMain(const ReportRequest& request, ExportFormat format, QTextStream& o
     QString reason;
     if (QIODevice* device = out.device(); written && device) {
         auto* file = qobject_cast<QFileDevice*>(device);
+        errno = 0;
         written = device->write(bytes) == bytes.size() && (!file || file->flush());
-        reason = device->errorString();
+        // The system's error number, read before anything else can change it,
+        // gives the reason in the user's language.
+        const int number = errno;
+        reason = number != 0 ? systemErrorText(number) : device->errorString();
     } else if (written) {
         out << QString::fromUtf8(bytes);
         out.flush();

@@ -1,11 +1,13 @@
 #include "history/ExportFlow.h"
 
 #include "platform/Dialogs.h"
+#include "shared/SystemErrorText.h"
 
 #include <QDir>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace horodial {
 
@@ -61,6 +63,7 @@ bool exportShownHistory(Dialogs& dialogs, const ReportRequest& shown,
     // filling up) shows in what write() returns; buffered, commit() would not
     // see it. The rest is offered again so that the system says why it stops.
     QSaveFile file(answer->path);
+    errno = 0;
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     for (qint64 done = 0; written && done < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
@@ -68,7 +71,10 @@ bool exportShownHistory(Dialogs& dialogs, const ReportRequest& shown,
         done += std::max<qint64>(n, 0);
     }
     if (!written || !file.commit()) {
-        const QString reason = file.errorString();
+        // The system's error number, read before anything else can change it,
+        // gives the reason in the user's language.
+        const int err = errno;
+        const QString reason = err != 0 ? systemErrorText(err) : file.errorString();
         file.cancelWriting();
         reportFailure(dialogs, QStringLiteral("L'exportation n'a pas pu être écrite dans ") +
                                    QDir::toNativeSeparators(answer->path) + QStringLiteral(" : ") +

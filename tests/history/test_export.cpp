@@ -339,8 +339,9 @@ TEST(Export, MissingFolderAndFailedWriteAreReported) {
     QTextStream e(&err);
     EXPECT_EQ(exportMain(request(dir.path()), ExportFormat::Csv, out, e), 1);
     e.flush();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("horodial --export : écriture impossible")))
-        << err.toStdString();
+    EXPECT_EQ(err, QStringLiteral(
+                       "horodial --export : écriture impossible sur la sortie standard : disque "
+                       "plein\n"));
     EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
 }
 
@@ -417,10 +418,9 @@ TEST(ExportFlow, CancelWritesNothingAndFailuresAreShown) {
     dialogs.queueSave(Dialogs::SaveAnswer{nowhere, QStringLiteral("CSV (*.csv)")});
     EXPECT_FALSE(exportShownHistory(dialogs, shown, target.path()));
     ASSERT_EQ(dialogs.asked.size(), 1);
-    EXPECT_TRUE(dialogs.asked[0].text.startsWith(
-        QStringLiteral("L'exportation n'a pas pu être écrite dans ") + nowhere +
-        QStringLiteral(" : ")))
-        << dialogs.asked[0].text.toStdString();
+    EXPECT_EQ(dialogs.asked[0].text, QStringLiteral("L'exportation n'a pas pu être écrite dans ") +
+                                         nowhere +
+                                         QStringLiteral(" : fichier ou dossier introuvable"));
     EXPECT_EQ(dialogs.asked[0].icon, Dialogs::Icon::Critical);
     EXPECT_TRUE(files().isEmpty());
 
@@ -433,7 +433,9 @@ TEST(ExportFlow, CancelWritesNothingAndFailuresAreShown) {
         EXPECT_FALSE(exportShownHistory(dialogs, shown, target.path()));
     }
     ASSERT_EQ(dialogs.asked.size(), 1);
-    EXPECT_TRUE(dialogs.asked[0].text.contains(target.file(QStringLiteral("old.csv"))));
+    EXPECT_EQ(dialogs.asked[0].text, QStringLiteral("L'exportation n'a pas pu être écrite dans ") +
+                                         target.file(QStringLiteral("old.csv")) +
+                                         QStringLiteral(" : fichier trop gros"));
     EXPECT_EQ(target.read(QStringLiteral("old.csv")), QByteArray("old\r\n"));
     EXPECT_EQ(files(), QStringList{QStringLiteral("old.csv")});
 

@@ -230,16 +230,19 @@ TEST(ExportCommand, RefusalsAndFailedWritesEndWithAStatus) {
     }
 
     // A full disk and a closed standard output: said, and not a success.
-    for (const QString& script : {QStringLiteral("exec \"$0\" \"$@\" >/dev/full"),
-                                  QStringLiteral("exec \"$0\" \"$@\" >&-")}) {
+    const std::pair<QString, QString> closedOutputs[] = {
+        {QStringLiteral("exec \"$0\" \"$@\" >/dev/full"), QStringLiteral("disque plein")},
+        {QStringLiteral("exec \"$0\" \"$@\" >&-"),
+         // No stream on the closed descriptor: the system refuses the stream's argument.
+         QStringLiteral("argument non valide")}};
+    for (const auto& [script, reason] : closedOutputs) {
         SCOPED_TRACE(script.toStdString());
         const Outcome o =
             runShell(script, {QStringLiteral("--export"), QStringLiteral("json"),
                               QStringLiteral("--all"), QStringLiteral("--data-dir"), dir.path()});
         EXPECT_EQ(o.status, 1);
-        EXPECT_TRUE(o.err.startsWith(
-            QStringLiteral("horodial --export : écriture impossible sur la sortie standard")))
-            << o.err.toStdString();
-        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
+        EXPECT_EQ(o.err, QStringLiteral(
+                             "horodial --export : écriture impossible sur la sortie standard : ") +
+                             reason + QLatin1Char('\n'));
     }
 }
