@@ -116,4 +116,13 @@ QStringList reportPacing() {
                               "à zéro du 01/04 à ce rythme")};
 }
 
+ReportRequest reportRequest(const QString& folder, DateMode mode, int planFilter) {
+    ReportRequest r;
+    r.folder = folder;
+    r.today = QDate(2002, 3, 10);
+    r.mode = mode;
+    r.planFilter = planFilter;
+    return r;
+}
+
 } // namespace horodial::test

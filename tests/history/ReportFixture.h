@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/Report.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +21,9 @@ QStringList reportPacing();
 // (4: Net "A", B; 5: =1+2) and their connections: one of class 2 in March, one
 // of class 0 in February, one of class 2 lasting nothing (no cost) in March.
 void writeExportFixture(const QString& folder);
+
+// A request over `folder` as of 10 March 2002, the day the fixture's texts are for.
+ReportRequest reportRequest(const QString& folder, DateMode mode = DateMode::CurrentPeriod,
+                            int planFilter = -1);
 
 } // namespace horodial::test

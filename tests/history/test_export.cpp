@@ -41,12 +41,7 @@ template <class F> Output capture(F&& f) {
 
 ReportRequest request(const QString& folder, DateMode mode = DateMode::CurrentPeriod,
                       int planFilter = -1) {
-    ReportRequest r;
-    r.folder = folder;
-    r.today = QDate(2002, 3, 10);
-    r.mode = mode;
-    r.planFilter = planFilter;
-    return r;
+    return test::reportRequest(folder, mode, planFilter);
 }
 
 // The report's output cut into its parts.

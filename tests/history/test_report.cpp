@@ -30,12 +30,7 @@ ReportRun report(const ReportRequest& request) {
 
 ReportRequest request(const QString& folder, DateMode mode = DateMode::CurrentPeriod,
                       int planFilter = -1) {
-    ReportRequest r;
-    r.folder = folder;
-    r.today = QDate(2002, 3, 10);
-    r.mode = mode;
-    r.planFilter = planFilter;
-    return r;
+    return test::reportRequest(folder, mode, planFilter);
 }
 
 } // namespace
