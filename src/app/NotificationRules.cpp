@@ -62,11 +62,6 @@ bool NotificationRules::setEnabled(bool on) {
     return true;
 }
 
-QString NotificationRules::hoursText(qint64 seconds) {
-    const qint64 minutes = std::max<qint64>(seconds, 0) / 60;
-    return QStringLiteral("%1h%2'").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
 int NotificationRules::liveDebit(int plan, int resetDay, const DebitDisplay& display,
                                  bool windowHidden) {
     if (!windowHidden || display.messages.isEmpty()) {
@@ -114,9 +109,9 @@ bool NotificationRules::dayShare(const DayShare& share) {
         return false;
     }
     const QString summary = share.name + QStringLiteral(" : la part du jour est utilisée.");
-    QString body =
-        QStringLiteral("Aujourd'hui %1 sur %2 par jour")
-            .arg(hoursText(share.usedTodaySeconds), hoursText(share.dayAllowanceSeconds));
+    QString body = QStringLiteral("Aujourd'hui %1 sur %2 par jour")
+                       .arg(hoursMinutes(std::max<qint64>(share.usedTodaySeconds, 0) / 60),
+                            hoursMinutes(std::max<qint64>(share.dayAllowanceSeconds, 0) / 60));
     if (share.periodEnd.isValid()) {
         body += QStringLiteral(" jusqu'au ") + share.periodEnd.toString(QStringLiteral("dd/MM"));
     }

@@ -60,8 +60,6 @@ class NotificationRules {
     // The day's share of a plan that still has time left is used: goes out once a day.
     bool dayShare(const DayShare& share);
     static DayShare shareOf(const PlanPacing& pacing);
-    // A time as hours and two-digit minutes: 1h05'.
-    static QString hoursText(qint64 seconds);
 
   private:
     // Sends once for (plan, period, kind, today) and remembers it.

@@ -14,12 +14,6 @@ bool countsAsOf(const QDate& day, const QDate& asOf, int resetDay) {
                            asOf.year(), resetDay);
 }
 
-// Minutes as "1h05'": plain hours, two-digit minutes.
-QString hoursMinutes(qint64 minutes) {
-    return QString::number(minutes / 60) + QLatin1Char('h') +
-           QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0')) + QLatin1Char('\'');
-}
-
 QString dayMonth(const QDate& d) {
     return d.toString(QStringLiteral("dd/MM"));
 }
@@ -160,6 +154,11 @@ QString pacingLine(const PlanPacing& p) {
     }
     return share + QStringLiteral("épuisé le ") + dayMonth(*p.runOut) +
            QStringLiteral(" à ce rythme");
+}
+
+QString hoursMinutes(qint64 minutes) {
+    return QString::number(minutes / 60) + QLatin1Char('h') +
+           QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0')) + QLatin1Char('\'');
 }
 
 } // namespace horodial

@@ -99,4 +99,7 @@ std::vector<PlanPacing> pacingOf(const LogFile::Snapshot& log, const PlanFiles::
 //   "Club : épuisé et dépassé de 1h15' jusqu'à la remise à zéro du 15/03"
 QString pacingLine(const PlanPacing& p);
 
+// Minutes as "1h05'": plain hours, two-digit minutes.
+QString hoursMinutes(qint64 minutes);
+
 } // namespace horodial
