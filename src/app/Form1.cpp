@@ -919,7 +919,7 @@ void Form1::notifyDayShares() {
         return;
     }
     for (const PlanPacing& p : m_planLines->pacing()) {
-        m_notifications->dayShare(NotificationRules::shareOf(p));
+        m_notifications->dayShare(p);
     }
 }
 

@@ -91,19 +91,7 @@ bool NotificationRules::recorded(const QString& duration, const QString& plan, b
                            plan, Notifier::Urgency::Normal);
 }
 
-NotificationRules::DayShare NotificationRules::shareOf(const PlanPacing& pacing) {
-    DayShare share;
-    share.plan = pacing.plan;
-    share.name = pacing.name;
-    share.periodStart = pacing.periodStart;
-    share.periodEnd = pacing.periodEnd;
-    share.usedTodaySeconds = pacing.usedTodaySeconds;
-    share.dayAllowanceSeconds = pacing.dayAllowanceSeconds;
-    share.leftSeconds = pacing.leftSeconds;
-    return share;
-}
-
-bool NotificationRules::dayShare(const DayShare& share) {
+bool NotificationRules::dayShare(const PlanPacing& share) {
     if (share.leftSeconds <= 0 || share.dayAllowanceSeconds <= 0 ||
         share.usedTodaySeconds < share.dayAllowanceSeconds) {
         return false;

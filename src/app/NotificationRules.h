@@ -28,15 +28,6 @@ class NotificationRules {
     enum class Kind { LastMinute, UsedUp, DayAllowance };
 
     // A plan's use today against its daily share of the time left.
-    struct DayShare {
-        int plan = 0;
-        QString name; // trimmed
-        QDate periodStart;
-        QDate periodEnd;
-        qint64 usedTodaySeconds = 0;
-        qint64 dayAllowanceSeconds = 0; // the day's share, fixed at the day's start
-        qint64 leftSeconds = 0;         // negative when the plan is exceeded
-    };
 
     // configFolder: the user's configuration folder; the file is
     // configFolder/horodial/notifications.ini.
@@ -58,8 +49,7 @@ class NotificationRules {
     // connection ended. True when it went out.
     bool recorded(const QString& duration, const QString& plan, bool windowHidden);
     // The day's share of a plan that still has time left is used: goes out once a day.
-    bool dayShare(const DayShare& share);
-    static DayShare shareOf(const PlanPacing& pacing);
+    bool dayShare(const PlanPacing& share);
 
   private:
     // Sends once for (plan, period, kind, today) and remembers it.

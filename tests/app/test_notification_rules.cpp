@@ -5,6 +5,7 @@
 #include "FakeNotifier.h"
 #include "app/LiveDebit.h"
 #include "app/NotificationRules.h"
+#include "history/Pacing.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +43,8 @@ DebitDisplay quiet() {
     return d;
 }
 
-NotificationRules::DayShare share(qint64 usedToday, qint64 allowance, qint64 left) {
-    NotificationRules::DayShare s;
+PlanPacing share(qint64 usedToday, qint64 allowance, qint64 left) {
+    PlanPacing s;
     s.plan = 2;
     s.name = QStringLiteral("Forfait20");
     s.periodStart = QDate(2002, 2, 15);
