@@ -26,31 +26,17 @@ CommandLine parse(const QStringList& arguments) {
     return parseCommandLine(raw);
 }
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = horodial::test::ProcessOutcome;
 
 // Runs the real program; the arguments go through the shell so that a test can
 // give bytes that are not UTF-8 (written as printf escapes in `script`).
 Outcome runShell(const QString& script, const QStringList& arguments = {}) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("/bin/sh"),
-            QStringList{QStringLiteral("-c"), script, QStringLiteral(HORODIAL_BINARY)} + arguments);
-    Outcome o;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        return o;
-    }
-    o.status = p.exitCode();
-    o.out = QString::fromUtf8(p.readAllStandardOutput());
-    o.err = QString::fromUtf8(p.readAllStandardError());
-    return o;
+    return horodial::test::runProcess(
+        QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"), script, QStringLiteral(HORODIAL_BINARY)} + arguments,
+        env);
 }
 
 Outcome runProgram(const QStringList& arguments) {

@@ -18,28 +18,13 @@ using horodial::test::TempDataDir;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = horodial::test::ProcessOutcome;
 
 Outcome runProgram(const QStringList& args,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                    const QString& program = QStringLiteral(HORODIAL_BINARY),
                    const QStringList& programArgs = {}) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, programArgs.isEmpty() ? args : programArgs);
-    Outcome o;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        return o;
-    }
-    o.status = p.exitCode();
-    o.out = QString::fromUtf8(p.readAllStandardOutput());
-    o.err = QString::fromUtf8(p.readAllStandardError());
-    return o;
+    return horodial::test::runProcess(program, programArgs.isEmpty() ? args : programArgs, env);
 }
 
 // The program run by the shell, for redirections of its standard output.
