@@ -548,9 +548,7 @@ void Form1::imprim_Click() {
 
 // Writes the history as the last rebuild showed it, filters included.
 void Form1::exporter_Click() {
-    ReportRequest shown = m_shown;
-    shown.folder = m_apppath;
-    exportShownHistory(m_services.dialogs, shown,
+    exportShownHistory(m_services.dialogs, m_shown,
                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
