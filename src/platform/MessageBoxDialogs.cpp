@@ -1,7 +1,9 @@
 #include "platform/MessageBoxDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -95,7 +97,13 @@ std::optional<Dialogs::SaveAnswer> MessageBoxDialogs::askSaveFile(const QString&
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    dialog.selectFile(proposed);
+    // The proposed file's folder when it exists, the home folder otherwise: given
+    // a path in a folder that does not exist, the dialog would open in the
+    // current folder with the path, made relative, in the name box.
+    const QFileInfo proposal(proposed);
+    const QDir folder = proposal.dir();
+    dialog.setDirectory(folder.exists() ? folder : QDir::home());
+    dialog.selectFile(proposal.fileName());
     // A name typed without an ending takes the one of the filter selected, so
     // that the dialog asks about the file that will really be written.
     if (!filters.isEmpty()) {
