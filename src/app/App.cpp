@@ -14,6 +14,7 @@
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
 #include "platform/Services.h"
+#include "platform/ToolkitLanguage.h"
 #include "platform/XdgAutostart.h"
 #include "platform/dialup/DialupFactory.h"
 
@@ -211,6 +212,7 @@ void App::quit() {
 
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    installToolkitFrench();
     QApplication::setApplicationName(QStringLiteral("horodial"));
     // No display name: the toolkit would append it to every window and box title,
     // and each title is the window's own.

@@ -1,11 +1,13 @@
-// The real save dialog: where it opens and what its name box holds.
+// The real save dialog: where it opens, what its name box holds, its language.
 #include "QtTestMain.h"
 #include "platform/MessageBoxDialogs.h"
+#include "platform/ToolkitLanguage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,8 @@ using namespace horodial;
 class TestSaveDialog : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() { QVERIFY(installToolkitFrench()); }
+
     void opensInTheProposedFolderOrHome_data() {
         QTest::addColumn<bool>("folderExists");
         QTest::newRow("folder exists") << true;
@@ -28,6 +32,7 @@ class TestSaveDialog : public QObject {
         const QString folder = folderExists ? dir.path() : dir.path() + QStringLiteral("/none");
         QString shownFolder;
         QString shownName;
+        QStringList buttons;
         // Reads the open dialog, then closes it as the user's Cancel would.
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -36,6 +41,9 @@ class TestSaveDialog : public QObject {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
             shownName = name->text();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                buttons << b->text();
+            }
             dialog->reject();
         });
         MessageBoxDialogs dialogs;
@@ -45,6 +53,8 @@ class TestSaveDialog : public QObject {
         QVERIFY(!answer);
         QCOMPARE(shownFolder, folderExists ? QDir(dir.path()).absolutePath() : QDir::homePath());
         QCOMPARE(shownName, QStringLiteral("historique.csv"));
+        // The toolkit's own texts are French, as the program's are.
+        QVERIFY2(buttons.contains(QStringLiteral("Annuler")), qPrintable(buttons.join(u'|')));
     }
 };
 
