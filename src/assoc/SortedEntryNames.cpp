@@ -8,11 +8,35 @@
 
 namespace horodial {
 
+namespace {
+
+// Unaccented letters, digits and spaces. On such texts the French collation with
+// letter case ignored orders exactly as the case-folded code points do (space,
+// then digits, then letters, a shorter text before its longer sequels), so plain
+// names are sorted without opening the collation library: a program whose entry
+// names are all plain then never maps its tables, which stay resident for as long
+// as the program runs.
+bool plainText(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u' ';
+    });
+}
+
+} // namespace
+
 std::vector<qsizetype> sortedPositions(const QStringList& texts) {
-    QCollator collator{QLocale(QLocale::French, QLocale::France)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<qsizetype> order(static_cast<std::size_t>(texts.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
+    if (std::all_of(texts.cbegin(), texts.cend(), plainText)) {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return texts.at(a).compare(texts.at(b), Qt::CaseInsensitive) < 0;
+        });
+        return order;
+    }
+    QCollator collator{QLocale(QLocale::French, QLocale::France)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         return collator.compare(texts.at(a), texts.at(b)) < 0;
     });

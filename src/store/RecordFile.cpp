@@ -4,6 +4,7 @@
 #include "store/Cp1252.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <cerrno>
@@ -318,15 +319,21 @@ QString dataFilePath(const QString& folder, const QString& name) {
     if (QFile::exists(exact)) {
         return exact;
     }
-    // Name filters match without regard to letter case.
-    const QDir dir(base);
-    const QStringList found = dir.entryList({name}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& candidate : found) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0) {
-            return base + candidate;
+    // A file named in other letters, as copied from a system that ignores case.
+    // Names are compared one by one rather than through a name filter, which
+    // would build a pattern matcher for a name that holds no pattern. Of several
+    // such files the first in code-point order is taken, whatever the folder's order.
+    QString found;
+    QDirIterator it(base, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString candidate = it.fileName();
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0 &&
+            (found.isEmpty() || candidate < found)) {
+            found = candidate;
         }
     }
-    return exact;
+    return found.isEmpty() ? exact : base + found;
 }
 
 } // namespace horodial

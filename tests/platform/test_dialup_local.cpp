@@ -8,12 +8,16 @@
 #include "platform/dialup/PppDialup.h"
 #include "platform/dialup/SimulatedDialup.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sys/stat.h>
 #include <vector>
 
@@ -510,6 +514,38 @@ TEST(SortedEntryNames, FrenchOrderIgnoringCaseAndStable) {
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(sortedEntryNames(input), expected) << qPrintable(input.join(QLatin1Char(',')));
     }
+}
+
+TEST(SortedEntryNames, PlainNamesSortAsTheFrenchCollationDoes) {
+    // Plain names (unaccented letters, digits, spaces) are sorted without the
+    // collation library; random lists of them must come out exactly as the
+    // collation itself, stable for equal names, orders them.
+    QCollator collator{QLocale(QLocale::French, QLocale::France)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QString alphabet = QStringLiteral("aAbBzZ019 ");
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 300; ++round) {
+        QStringList names;
+        const int count = int(random() % 12);
+        for (int n = 0; n < count; ++n) {
+            QString name;
+            for (int length = int(random() % 5); length > 0; --length) {
+                name += alphabet.at(qsizetype(random() % std::uint32_t(alphabet.size())));
+            }
+            names.append(name);
+        }
+        QStringList expected = names;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            return collator.compare(a, b) < 0;
+        });
+        ASSERT_EQ(sortedEntryNames(names), expected) << qPrintable(names.join(QLatin1Char(',')));
+    }
+    // One name outside the plain set sends the whole list through the collation,
+    // which puts punctuation before digits (code points would put "B1" first).
+    EXPECT_EQ(sortedEntryNames({QStringLiteral("B1"), QStringLiteral("b_x"), QStringLiteral("éa"),
+                                QStringLiteral("Ea")}),
+              (QStringList{QStringLiteral("b_x"), QStringLiteral("B1"), QStringLiteral("Ea"),
+                           QStringLiteral("éa")}));
 }
 
 // --- factory and status command ----------------------------------------------

@@ -53,6 +53,11 @@ TEST(RecordFile, FindsDataFilesWhateverTheirLetterCase) {
               dir.file(QStringLiteral("FAI.DON")));
     EXPECT_EQ(dataFilePath(dir.path(), QStringLiteral("tarcom.don")),
               dir.file(QStringLiteral("tarcom.don")));
+    // Of two names in other letters, the same one every time.
+    dir.write(QStringLiteral("Temp.don"), QByteArray());
+    dir.write(QStringLiteral("TEMP.DON"), QByteArray());
+    EXPECT_EQ(dataFilePath(dir.path(), QStringLiteral("temp.don")),
+              dir.file(QStringLiteral("TEMP.DON")));
 }
 
 TEST(Cp1252, RoundTripsAndReplacesWhatItCannotHold) {
