@@ -10,17 +10,17 @@ namespace horodial {
 
 namespace {
 
-// Unaccented letters, digits and spaces. On such texts the French collation with
-// letter case ignored orders exactly as the case-folded code points do (space,
-// then digits, then letters, a shorter text before its longer sequels), so plain
-// names are sorted without opening the collation library: a program whose entry
-// names are all plain then never maps its tables, which stay resident for as long
-// as the program runs.
+// Unaccented letters, digits, spaces and round brackets (as in "Club (20h)").
+// On such texts the French collation with letter case ignored orders exactly as
+// the case-folded code points do (space, "(", ")", digits, letters, a shorter
+// text before its longer sequels), so plain names are sorted without opening the
+// collation library: a program whose names are all plain then never maps its
+// tables, which would stay resident for as long as the program runs.
 bool plainText(const QString& text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
         const char16_t u = c.unicode();
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-               u == u' ';
+               u == u' ' || u == u'(' || u == u')';
     });
 }
 

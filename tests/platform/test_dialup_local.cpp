@@ -517,12 +517,12 @@ TEST(SortedEntryNames, FrenchOrderIgnoringCaseAndStable) {
 }
 
 TEST(SortedEntryNames, PlainNamesSortAsTheFrenchCollationDoes) {
-    // Plain names (unaccented letters, digits, spaces) are sorted without the
+    // Plain names (unaccented letters, digits, spaces, brackets) are sorted without the
     // collation library; random lists of them must come out exactly as the
     // collation itself, stable for equal names, orders them.
     QCollator collator{QLocale(QLocale::French, QLocale::France)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QString alphabet = QStringLiteral("aAbBzZ019 ");
+    const QString alphabet = QStringLiteral("aAbBzZ019 ()");
     std::mt19937 random(20261213);
     for (int round = 0; round < 300; ++round) {
         QStringList names;
