@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/Form1.h"
+#include "app/ModulePrinter.h"
+#include "app/ProgramModule.h"
 #include "app/SingleInstance.h"
 #include "plans/Form2.h"
 #include "platform/Clock.h"
@@ -10,7 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/MessageBoxDialogs.h"
-#include "platform/QtLinePrinter.h"
+#include "platform/ProgramIcon.h"
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
 #include "platform/Services.h"
@@ -217,7 +219,7 @@ int runApplication(int argc, char** argv) {
     // No display name: the toolkit would append it to every window and box title,
     // and each title is the window's own.
     QApplication::setDesktopFileName(QStringLiteral("horodial"));
-    const QIcon icon(QStringLiteral(":/horodial.png"));
+    const QIcon icon = programIcon();
     QApplication::setWindowIcon(icon);
     // The main window spends most of its life hidden in the tray: closing a message
     // box or the plan window must not end the program.
@@ -249,10 +251,12 @@ int runApplication(int argc, char** argv) {
     FreedesktopNotifier notifier(QDBusConnection::sessionBus());
     Services services(clock, dialogs, *dialupService, tray, screen, urlOpener, autostart, notifier,
                       configFolder);
-    // The default printer; without one, a PDF in the documents folder.
+    // The default printer; without one, a PDF in the documents folder. The
+    // printer's module is loaded on the first print.
     services.makePrinter = [&clock] {
-        return QtLinePrinter::forDefaultPrinter(
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), clock.now());
+        return defaultPrinterFromModule(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), clock.now(),
+            programModuleFolders());
     };
 
     App program(services, line.dataFolder);

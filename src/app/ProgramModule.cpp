@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <limits.h>
-#include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace horodial {
 
@@ -26,39 +24,59 @@ std::string programFolder() {
 
 } // namespace
 
-int runProgramModule(const char* file, const char* entry, int argc, char** argv) {
-    using Entry = int (*)(int, char**);
+std::vector<std::string> programModuleFolders() {
     const std::string folder = programFolder();
+    if (folder.empty()) {
+        return {};
+    }
     // Beside the program in the build tree; in <libdir>/horodial once installed.
-    const std::vector<std::string> places = {folder, folder + "/" HORODIAL_MODULE_DIR};
-    std::string reasons;
-    for (const std::string& place : places) {
+    return {folder, folder + "/" HORODIAL_MODULE_DIR};
+}
+
+void* programModuleEntry(const char* file, const char* entry,
+                         const std::vector<std::string>& folders, std::string& why) {
+    why.clear();
+    for (const std::string& place : folders) {
         const std::string path = place + "/" + file;
-        if (folder.empty() || ::access(path.c_str(), F_OK) != 0) {
+        if (::access(path.c_str(), F_OK) != 0) {
             continue;
         }
         // Its own symbols stay its own: nothing it holds replaces the program's.
         void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
-            reasons += std::string("\n  ") + ::dlerror();
+            why += std::string("\n  ") + ::dlerror();
             continue;
         }
-        auto* run = reinterpret_cast<Entry>(::dlsym(module, entry));
-        if (run == nullptr) {
-            reasons += std::string("\n  ") + path + " : point d'entrée " + entry + " absent";
+        void* found = ::dlsym(module, entry);
+        if (found == nullptr) {
+            why += std::string("\n  ") + path + " : point d'entrée " + entry + " absent";
             ::dlclose(module);
             continue;
         }
         // The module stays loaded until the program ends: what it started may
         // still run while the program's own objects are destroyed.
-        return run(argc, argv);
+        return found;
     }
-    if (reasons.empty()) {
-        reasons = "\n  introuvable dans " + places[0] + " et dans " + places[1];
+    if (why.empty()) {
+        why = "\n  introuvable";
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            why += (i == 0 ? " dans " : " et dans ") + folders[i];
+        }
     }
-    std::fprintf(stderr, "horodial : le module %s du programme ne peut pas être chargé :%s\n", file,
-                 reasons.c_str());
-    return 1;
+    return nullptr;
+}
+
+int runProgramModule(const char* file, const char* entry, int argc, char** argv) {
+    using Entry = int (*)(int, char**);
+    std::string why;
+    auto* run =
+        reinterpret_cast<Entry>(programModuleEntry(file, entry, programModuleFolders(), why));
+    if (run == nullptr) {
+        std::fprintf(stderr, "horodial : le module %s du programme ne peut pas être chargé :%s\n",
+                     file, why.c_str());
+        return 1;
+    }
+    return run(argc, argv);
 }
 
 } // namespace horodial

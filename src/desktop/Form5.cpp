@@ -1,6 +1,7 @@
 #include "desktop/Form5.h"
 
 #include "desktop/InkStrip.h"
+#include "platform/ProgramIcon.h"
 #include "platform/UrlOpener.h"
 #include "shared/Product.h"
 
@@ -68,7 +69,7 @@ Form5::Form5(UrlOpener& urlOpener, AboutAnimation& animation, int resol, const S
     Image4 = new QLabel(this);
     Image4->setObjectName(QStringLiteral("Image4"));
     m_twips.place(Image4, 240, 240, 480, 480);
-    Image4->setPixmap(QIcon(QStringLiteral(":/horodial.png")).pixmap(Image4->size()));
+    Image4->setPixmap(programIcon().pixmap(Image4->size()));
 
     Label6 = new QLabel(product::nameAndYears(), this);
     Label6->setObjectName(QStringLiteral("Label6"));

@@ -4,6 +4,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Services.h"
 #include "platform/WindowFront.h"
 #include "shared/FailureText.h"
@@ -209,7 +210,7 @@ void Form2::buildControls() {
     Image1 = named(new QLabel(m_page), "Image1");
     m_twips.place(Image1, 4980, 3150, 4260, 4200);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(QIcon(QStringLiteral(":/horodial.png")).pixmap(96, 96));
+    Image1->setPixmap(programIcon().pixmap(96, 96));
     Image1->hide();
 
     // Option captions: the chosen one in yellow.

@@ -18,6 +18,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=$(LC_ALL=C sort <<EOF
 bin/horodial
 $libdir/horodial/libhorodial-dialup.so
+$libdir/horodial/libhorodial-print.so
 $libdir/horodial/libhorodial-window.so
 share/applications/horodial.desktop
 share/icons/hicolor/128x128/apps/horodial.png
