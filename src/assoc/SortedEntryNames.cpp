@@ -37,8 +37,16 @@ std::vector<qsizetype> sortedPositions(const QStringList& texts) {
     }
     QCollator collator{QLocale(QLocale::French, QLocale::France)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Each text's collation key is made once: comparing keys gives the
+    // collator's order at a fraction of the cost of comparing the texts, which
+    // counts for the hundreds of plans listed at the start.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<std::size_t>(texts.size()));
+    for (const QString& text : texts) {
+        keys.push_back(collator.sortKey(text));
+    }
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return collator.compare(texts.at(a), texts.at(b)) < 0;
+        return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
     });
     return order;
 }
