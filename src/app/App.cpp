@@ -13,6 +13,7 @@
 #include "platform/FreedesktopNotifier.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/ProgramIcon.h"
+#include "platform/ProgramStyle.h"
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
 #include "platform/Services.h"
@@ -214,6 +215,7 @@ void App::quit() {
 
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setStyle(new ProgramStyle);
     installToolkitFrench();
     QApplication::setApplicationName(QStringLiteral("horodial"));
     // No display name: the toolkit would append it to every window and box title,

@@ -1,10 +1,13 @@
 // The program and its modules: the commands without windows start with Qt Core
-// alone, the dial-up status loads the system bus but no widgets, and a program
-// that cannot find a module says so and ends, while its other commands still work.
+// alone, the dial-up status loads the system bus but no widgets, the window
+// starts without the print support and the image plugins, and a program that
+// cannot find a module says so and ends, while its other commands still work.
 #include "TestEnvironment.h"
+#include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,6 +108,47 @@ TEST(ProgramModules, CommandsWithoutWindowsLoadNoWidgetsAndOnlyTheDialupStatusTh
         }
         EXPECT_EQ(loaded.contains(QStringLiteral("libQt6DBus.so.6")), c.bus) << qPrintable(what);
     }
+}
+
+TEST(ProgramModules, TheWindowPaintsWithoutPrintSupportOrImagePlugins) {
+    TempDataDir data;
+    writeSmallFolder(data);
+    // An association, so that no question stands before the main window.
+    ASSERT_FALSE(AssocFile(data.path()).append(QStringLiteral("Club"), 1));
+    QTemporaryDir work;
+    const QString modem = modemFile(work);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess window;
+    window.setProcessEnvironment(env);
+    window.start(QStringLiteral(HORODIAL_BINARY),
+                 {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--dialup"),
+                  QStringLiteral("sim:") + modem, QStringLiteral("--verbose")});
+    // Everything loaded up to the line that says the first window was painted.
+    const QByteArray painted = "première fenêtre affichée : Form1";
+    QByteArray err;
+    QElapsedTimer timer;
+    timer.start();
+    while (!err.contains(painted) && window.state() != QProcess::NotRunning &&
+           timer.elapsed() < 60000) {
+        window.waitForReadyRead(200);
+        err += window.readAllStandardError();
+    }
+    window.kill();
+    window.waitForFinished();
+    const qsizetype end = err.indexOf(painted);
+    ASSERT_GE(end, 0) << err.right(3000).constData();
+    const QString before = QString::fromLocal8Bit(err.left(end));
+
+    const QStringList loaded = loadedLibraries(before);
+    EXPECT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets.so.6")));
+    for (const char* later : {"libQt6PrintSupport.so.6", "libhorodial-print.so"}) {
+        EXPECT_FALSE(loaded.contains(QLatin1String(later))) << later;
+    }
+    EXPECT_FALSE(before.contains(QStringLiteral("/imageformats/")))
+        << "an image plugin was loaded to read a picture";
 }
 
 TEST(ProgramModules, WithoutItsModulesTheProgramSaysSoAndItsReportStillWorks) {

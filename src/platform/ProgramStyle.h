@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace horodial {
+
+// The program's style: the system's style in every respect, except that the
+// picture the toolkit's own styles give the menu bar is read as the PNG it is.
+// Those styles name it by file, and a picture named by file has the toolkit load
+// every image plugin of the system to probe its format, on the way to the first
+// window.
+class ProgramStyle final : public QProxyStyle {
+    Q_OBJECT
+
+  public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+};
+
+} // namespace horodial
