@@ -151,51 +151,52 @@ void ConnectionLineWriter::write(const TarcomRec& r, LineUnits& out) const {
     out.append(QStringView(c.tariffText));
 }
 
-std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& chosen,
-                                         const std::vector<QString>& names, int ordretri,
-                                         std::vector<quint32>* shownOrder) {
-    // The texts are made in log order, the order in which the records lie.
+namespace {
+
+// Whether the order can be taken from the records' fields (see connectionLines).
+bool orderFromFields(const std::vector<const TarcomRec*>& chosen,
+                     const std::vector<QString>& names) {
+    return names.size() <= 256 && std::all_of(chosen.begin(), chosen.end(), [](const TarcomRec* r) {
+               return twoCharacterFields(*r);
+           });
+}
+
+// Every line made, then put in order by afficon.
+std::vector<HistoryLine> linesByAfficon(const std::vector<const TarcomRec*>& chosen,
+                                        const std::vector<QString>& names, int ordretri,
+                                        std::vector<quint32>* shownOrder) {
     const ConnectionLineWriter writer(names);
     LineUnits units;
-    std::vector<QString> texts;
-    texts.reserve(chosen.size());
-    for (const TarcomRec* r : chosen) {
-        units.clear();
-        writer.write(*r, units);
-        texts.push_back(units.toString());
-    }
-    const auto lineOf = [&](std::size_t i) {
-        return HistoryLine{std::move(texts[i]), chosen[i]->number(), chosen[i]->annee};
-    };
-
     std::vector<HistoryLine> lines;
-    const bool fromFields = names.size() <= 256 &&
-                            std::all_of(chosen.begin(), chosen.end(),
-                                        [](const TarcomRec* r) { return twoCharacterFields(*r); });
-    if (!fromFields) {
-        lines.reserve(chosen.size());
-        for (std::size_t i = 0; i < chosen.size(); ++i) {
-            lines.push_back(lineOf(i));
-            if (shownOrder) {
-                // afficon orders on the texts and years alone: the item data
-                // carries each line's index through it.
-                lines.back().data = static_cast<int>(i) + 1;
-            }
-        }
-        lines = afficon(std::move(lines), ordretri);
-        if (shownOrder) {
-            shownOrder->clear();
-            for (HistoryLine& l : lines) {
-                if (l.data > 0) {
-                    const auto i = static_cast<std::size_t>(l.data - 1);
-                    shownOrder->push_back(quint32(i));
-                    l.data = chosen[i]->number();
-                }
-            }
-        }
-        return lines;
+    lines.reserve(chosen.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        units.clear();
+        writer.write(*chosen[i], units);
+        // afficon orders on the texts and years alone: the item data carries
+        // each line's index through it.
+        lines.push_back({units.toString(), static_cast<int>(i) + 1, chosen[i]->annee});
     }
+    lines = afficon(std::move(lines), ordretri);
+    if (shownOrder) {
+        shownOrder->clear();
+    }
+    for (HistoryLine& l : lines) {
+        if (l.data > 0) {
+            const auto i = static_cast<std::size_t>(l.data - 1);
+            if (shownOrder) {
+                shownOrder->push_back(quint32(i));
+            }
+            l.data = chosen[i]->number();
+        }
+    }
+    return lines;
+}
 
+// The lines in the order of the records' fields, each made when its turn comes.
+void linesFromFields(const std::vector<const TarcomRec*>& chosen, const std::vector<QString>& names,
+                     int ordretri, HistoryLineSink& sink, std::vector<quint32>* shownOrder) {
+    const ConnectionLineWriter writer(names);
+    LineUnits units;
     const std::vector<quint8> ranks = nameRanks(names);
     std::vector<Entry> order;
     order.reserve(chosen.size());
@@ -203,14 +204,30 @@ std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& ch
         order.push_back({orderKey(*chosen[i], ranks[chosen[i]->fai]), quint32(i)});
     }
     sortByKey(order);
-    // Same date, duration and plan name: the rest of the texts decides.
+    // Same date, duration and plan name: the rest of the texts decides. Only
+    // these lines are made here.
+    std::vector<QString> texts;
+    std::vector<std::size_t> byText;
+    std::vector<Entry> tied;
     for (auto first = order.begin(); first != order.end();) {
         const auto last = std::find_if(first, order.end(),
                                        [key = first->key](const Entry& e) { return e.key != key; });
         if (last - first > 1) {
-            std::stable_sort(first, last, [&texts](const Entry& a, const Entry& b) {
-                return compareFolded(texts[a.index], texts[b.index]) < 0;
+            texts.clear();
+            for (auto e = first; e != last; ++e) {
+                units.clear();
+                writer.write(*chosen[e->index], units);
+                texts.push_back(units.toString());
+            }
+            byText.resize(texts.size());
+            std::iota(byText.begin(), byText.end(), 0);
+            std::stable_sort(byText.begin(), byText.end(), [&texts](std::size_t a, std::size_t b) {
+                return compareFolded(texts[a], texts[b]) < 0;
             });
+            tied.assign(first, last);
+            for (std::size_t k = 0; k < byText.size(); ++k) {
+                first[static_cast<std::ptrdiff_t>(k)] = tied[byText[k]];
+            }
         }
         first = last;
     }
@@ -225,13 +242,53 @@ std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& ch
             shownOrder->push_back(e.index);
         }
     }
-    lines.reserve(order.size() + order.size() / 8 + 1);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && chosen[order[i].index]->mois != chosen[order[i - 1].index]->mois) {
-            lines.push_back({historySeparator(), 0, 0});
+        const TarcomRec& r = *chosen[order[i].index];
+        if (i > 0 && r.mois != chosen[order[i - 1].index]->mois) {
+            sink.separator();
         }
-        lines.push_back(lineOf(order[i].index));
+        units.clear();
+        writer.write(r, units);
+        sink.line(units.view(), r.number(), r.annee);
     }
+}
+
+// Keeps the lines it is given.
+class KeepingSink : public HistoryLineSink {
+  public:
+    explicit KeepingSink(std::vector<HistoryLine>& lines) : m_lines(lines) {}
+    void line(QStringView text, int data, int year) override {
+        m_lines.push_back({text.toString(), data, year});
+    }
+    void separator() override { m_lines.push_back({historySeparator(), 0, 0}); }
+
+  private:
+    std::vector<HistoryLine>& m_lines;
+};
+
+} // namespace
+
+void connectionLines(const std::vector<const TarcomRec*>& chosen, const std::vector<QString>& names,
+                     int ordretri, HistoryLineSink& sink, std::vector<quint32>* shownOrder) {
+    if (!orderFromFields(chosen, names)) {
+        for (const HistoryLine& l : linesByAfficon(chosen, names, ordretri, shownOrder)) {
+            sink.line(l.text, l.data, l.year);
+        }
+        return;
+    }
+    linesFromFields(chosen, names, ordretri, sink, shownOrder);
+}
+
+std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& chosen,
+                                         const std::vector<QString>& names, int ordretri,
+                                         std::vector<quint32>* shownOrder) {
+    if (!orderFromFields(chosen, names)) {
+        return linesByAfficon(chosen, names, ordretri, shownOrder);
+    }
+    std::vector<HistoryLine> lines;
+    lines.reserve(chosen.size() + chosen.size() / 8 + 1);
+    KeepingSink sink(lines);
+    linesFromFields(chosen, names, ordretri, sink, shownOrder);
     return lines;
 }
 

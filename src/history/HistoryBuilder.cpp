@@ -122,7 +122,7 @@ int effectiveLayout(qint16 tailecr, int resol) {
     return resol;
 }
 
-HistoryResult buildHistory(const HistoryInput& in) {
+HistoryResult buildHistory(const HistoryInput& in, HistoryLineSink* lines) {
     static const LogFile::Snapshot emptyLog;
     static const PlanFiles::Snapshot emptyPlans;
     const LogFile::Snapshot& log = in.log ? *in.log : emptyLog;
@@ -202,7 +202,11 @@ HistoryResult buildHistory(const HistoryInput& in) {
     out.invertedChecked = log.ordre == 1;
     out.connectionCount = static_cast<int>(chosen.size());
     std::vector<quint32> order;
-    out.list2 = connectionLines(chosen, names, log.ordre, &order);
+    if (lines) {
+        connectionLines(chosen, names, log.ordre, *lines, &order);
+    } else {
+        out.list2 = connectionLines(chosen, names, log.ordre, &order);
+    }
     out.shownSlots.reserve(order.size());
     for (const quint32 i : order) {
         out.shownSlots.push_back(static_cast<int>(chosen[i] - log.records.data()) + 1);
@@ -311,7 +315,12 @@ HistoryResult buildHistory(const HistoryInput& in) {
     out.totalFrancs = totalCost;
     out.list3.push_back({QString(), 0});
     if (nbfai == 0) {
-        out.list2.push_back({QStringLiteral("Pas de connexion"), 0, 0});
+        const QString none = QStringLiteral("Pas de connexion");
+        if (lines) {
+            lines->line(none, 0, 0);
+        } else {
+            out.list2.push_back({none, 0, 0});
+        }
         out.list3.push_back({QStringLiteral("       TOTAL : ---"), 0});
     } else {
         out.list3.push_back(

@@ -100,8 +100,10 @@ struct HistoryResult {
 };
 
 // Builds the history list, the totals, the plan bars, the minutes left and the
-// connection count from one read of the log and the plan files.
-HistoryResult buildHistory(const HistoryInput& in);
+// connection count from one read of the log and the plan files. With lines,
+// the history list's lines go to it in their order instead of into list2,
+// which stays empty.
+HistoryResult buildHistory(const HistoryInput& in, HistoryLineSink* lines = nullptr);
 
 // The width of the history list for a layout, with or without cost columns.
 int list2WidthFor(int layout, bool withCost);

@@ -31,8 +31,8 @@ HistoryInput HistoryFiles::inputFor(const ReportRequest& r) const {
     return in;
 }
 
-HistoryResult HistoryFiles::build(const ReportRequest& request) const {
-    return buildHistory(inputFor(request));
+HistoryResult HistoryFiles::build(const ReportRequest& request, HistoryLineSink* lines) const {
+    return buildHistory(inputFor(request), lines);
 }
 
 HistoryResult HistoryFiles::periodBuild(const ReportRequest& request) const {

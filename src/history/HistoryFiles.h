@@ -22,7 +22,8 @@ struct HistoryFiles {
     // The input of a build over these files with a request's filters. It points
     // into this object, which must outlive it.
     HistoryInput inputFor(const ReportRequest& request) const;
-    HistoryResult build(const ReportRequest& request) const;
+    // With lines, the history list goes to it (see buildHistory).
+    HistoryResult build(const ReportRequest& request, HistoryLineSink* lines = nullptr) const;
     // The build whose plan lines the window shows whatever its filters: the
     // current period for every plan, as of the request's day.
     HistoryResult periodBuild(const ReportRequest& request) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -32,6 +33,16 @@ int compareFolded(QStringView a, QStringView b);
 // The line put between two months of the history.
 QString historySeparator();
 bool isHistorySeparator(const QString& text);
+
+// Receives the lines of the history one at a time, in the order they are shown.
+class HistoryLineSink {
+  public:
+    virtual ~HistoryLineSink() = default;
+    // text is valid for the call only.
+    virtual void line(QStringView text, int data, int year) = 0;
+    // The line between two months (historySeparator(), item data 0, year 0).
+    virtual void separator() { line(historySeparator(), 0, 0); }
+};
 
 // Puts the history lines in date order, newest first when ordretri is 1 and
 // oldest first otherwise, with a separator line wherever the two month digits

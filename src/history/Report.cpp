@@ -12,11 +12,17 @@ int reportMain(const ReportRequest& o, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("horodial --report : ") << why << Qt::endl;
         return 2;
     }
-    const HistoryResult result = files->build(o);
+    // The history list is written as it is built: a whole log's lines are
+    // never all held at once.
+    class Printer : public HistoryLineSink {
+      public:
+        explicit Printer(QTextStream& s) : m_out(s) {}
+        void line(QStringView text, int, int) override { m_out << text << '\n'; }
 
-    for (const HistoryLine& l : result.list2) {
-        out << l.text << '\n';
-    }
+      private:
+        QTextStream& m_out;
+    } printer(out);
+    const HistoryResult result = files->build(o, &printer);
     out << '\n';
     for (const ListLine& l : result.list3) {
         out << l.text << '\n';

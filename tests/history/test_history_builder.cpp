@@ -410,6 +410,19 @@ TEST(HistoryBuilder, ConnectionsInTheOrderAfficonGivesTheirLines) {
             const HistoryResult r = f.build(DateMode::All, 10, 3, 2002);
             EXPECT_EQ(r.connectionCount, 400);
             EXPECT_EQ(r.list2, afficon(alone, ordre));
+
+            // Given one by one, the same lines and the same figures.
+            struct Collect : HistoryLineSink {
+                std::vector<HistoryLine> lines;
+                void line(QStringView text, int data, int year) override {
+                    lines.push_back({text.toString(), data, year});
+                }
+            } sink;
+            const HistoryResult streamed = buildHistory(f.input(DateMode::All, 10, 3, 2002), &sink);
+            EXPECT_TRUE(streamed.list2.empty());
+            EXPECT_EQ(sink.lines, r.list2);
+            EXPECT_EQ(streamed.shownSlots, r.shownSlots);
+            EXPECT_EQ(streamed.list3, r.list3);
         }
     }
 }
