@@ -192,11 +192,12 @@ std::vector<HistoryLine> linesByAfficon(const std::vector<const TarcomRec*>& cho
     return lines;
 }
 
-// The lines in the order of the records' fields, each made when its turn comes.
-void linesFromFields(const std::vector<const TarcomRec*>& chosen, const std::vector<QString>& names,
-                     int ordretri, HistoryLineSink& sink, std::vector<quint32>* shownOrder) {
-    const ConnectionLineWriter writer(names);
-    LineUnits units;
+// The chosen connections in the order of the records' fields, in shown order.
+// Lines equal on their fields are put in order by orderTies(first, last).
+template <typename OrderTies>
+std::vector<Entry> fieldOrder(const std::vector<const TarcomRec*>& chosen,
+                              const std::vector<QString>& names, int ordretri,
+                              std::vector<quint32>* shownOrder, OrderTies orderTies) {
     const std::vector<quint8> ranks = nameRanks(names);
     std::vector<Entry> order;
     order.reserve(chosen.size());
@@ -204,37 +205,18 @@ void linesFromFields(const std::vector<const TarcomRec*>& chosen, const std::vec
         order.push_back({orderKey(*chosen[i], ranks[chosen[i]->fai]), quint32(i)});
     }
     sortByKey(order);
-    // Same date, duration and plan name: the rest of the texts decides. Only
-    // these lines are made here.
-    std::vector<QString> texts;
-    std::vector<std::size_t> byText;
-    std::vector<Entry> tied;
+    // Same date, duration and plan name: the rest of the texts decides.
     for (auto first = order.begin(); first != order.end();) {
         const auto last = std::find_if(first, order.end(),
                                        [key = first->key](const Entry& e) { return e.key != key; });
         if (last - first > 1) {
-            texts.clear();
-            for (auto e = first; e != last; ++e) {
-                units.clear();
-                writer.write(*chosen[e->index], units);
-                texts.push_back(units.toString());
-            }
-            byText.resize(texts.size());
-            std::iota(byText.begin(), byText.end(), 0);
-            std::stable_sort(byText.begin(), byText.end(), [&texts](std::size_t a, std::size_t b) {
-                return compareFolded(texts[a], texts[b]) < 0;
-            });
-            tied.assign(first, last);
-            for (std::size_t k = 0; k < byText.size(); ++k) {
-                first[static_cast<std::ptrdiff_t>(k)] = tied[byText[k]];
-            }
+            orderTies(first, last);
         }
         first = last;
     }
     if (ordretri == 1) {
         std::reverse(order.begin(), order.end());
     }
-
     if (shownOrder) {
         shownOrder->clear();
         shownOrder->reserve(order.size());
@@ -242,29 +224,87 @@ void linesFromFields(const std::vector<const TarcomRec*>& chosen, const std::vec
             shownOrder->push_back(e.index);
         }
     }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const TarcomRec& r = *chosen[order[i].index];
-        if (i > 0 && r.mois != chosen[order[i - 1].index]->mois) {
+    return order;
+}
+
+// Whether a separator goes before the k-th line of order.
+bool monthChanges(const std::vector<const TarcomRec*>& chosen, const std::vector<Entry>& order,
+                  std::size_t k) {
+    return k > 0 && chosen[order[k].index]->mois != chosen[order[k - 1].index]->mois;
+}
+
+// The lines in the order of the records' fields, each made when its turn comes
+// (and, to order them, those that tie on their fields).
+void streamFromFields(const std::vector<const TarcomRec*>& chosen,
+                      const std::vector<QString>& names, int ordretri, HistoryLineSink& sink,
+                      std::vector<quint32>* shownOrder) {
+    const ConnectionLineWriter writer(names);
+    LineUnits units;
+    std::vector<QString> texts;
+    std::vector<std::size_t> byText;
+    std::vector<Entry> tied;
+    const auto orderTies = [&](std::vector<Entry>::iterator first,
+                               std::vector<Entry>::iterator last) {
+        texts.clear();
+        for (auto e = first; e != last; ++e) {
+            units.clear();
+            writer.write(*chosen[e->index], units);
+            texts.push_back(units.toString());
+        }
+        byText.resize(texts.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::stable_sort(byText.begin(), byText.end(), [&texts](std::size_t a, std::size_t b) {
+            return compareFolded(texts[a], texts[b]) < 0;
+        });
+        tied.assign(first, last);
+        for (std::size_t k = 0; k < byText.size(); ++k) {
+            first[static_cast<std::ptrdiff_t>(k)] = tied[byText[k]];
+        }
+    };
+    const std::vector<Entry> order = fieldOrder(chosen, names, ordretri, shownOrder, orderTies);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (monthChanges(chosen, order, k)) {
             sink.separator();
         }
+        const TarcomRec& r = *chosen[order[k].index];
         units.clear();
         writer.write(r, units);
         sink.line(units.view(), r.number(), r.annee);
     }
 }
 
-// Keeps the lines it is given.
-class KeepingSink : public HistoryLineSink {
-  public:
-    explicit KeepingSink(std::vector<HistoryLine>& lines) : m_lines(lines) {}
-    void line(QStringView text, int data, int year) override {
-        m_lines.push_back({text.toString(), data, year});
+// The same lines, kept: the texts are made in log order, the order in which
+// the records lie, then handed over to their lines.
+std::vector<HistoryLine> keepFromFields(const std::vector<const TarcomRec*>& chosen,
+                                        const std::vector<QString>& names, int ordretri,
+                                        std::vector<quint32>* shownOrder) {
+    const ConnectionLineWriter writer(names);
+    LineUnits units;
+    std::vector<QString> texts;
+    texts.reserve(chosen.size());
+    for (const TarcomRec* r : chosen) {
+        units.clear();
+        writer.write(*r, units);
+        texts.push_back(units.toString());
     }
-    void separator() override { m_lines.push_back({historySeparator(), 0, 0}); }
-
-  private:
-    std::vector<HistoryLine>& m_lines;
-};
+    const auto orderTies = [&texts](std::vector<Entry>::iterator first,
+                                    std::vector<Entry>::iterator last) {
+        std::stable_sort(first, last, [&texts](const Entry& a, const Entry& b) {
+            return compareFolded(texts[a.index], texts[b.index]) < 0;
+        });
+    };
+    const std::vector<Entry> order = fieldOrder(chosen, names, ordretri, shownOrder, orderTies);
+    std::vector<HistoryLine> lines;
+    lines.reserve(order.size() + order.size() / 8 + 1);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (monthChanges(chosen, order, k)) {
+            lines.push_back({historySeparator(), 0, 0});
+        }
+        const TarcomRec& r = *chosen[order[k].index];
+        lines.push_back({std::move(texts[order[k].index]), r.number(), r.annee});
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -276,7 +316,7 @@ void connectionLines(const std::vector<const TarcomRec*>& chosen, const std::vec
         }
         return;
     }
-    linesFromFields(chosen, names, ordretri, sink, shownOrder);
+    streamFromFields(chosen, names, ordretri, sink, shownOrder);
 }
 
 std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& chosen,
@@ -285,11 +325,7 @@ std::vector<HistoryLine> connectionLines(const std::vector<const TarcomRec*>& ch
     if (!orderFromFields(chosen, names)) {
         return linesByAfficon(chosen, names, ordretri, shownOrder);
     }
-    std::vector<HistoryLine> lines;
-    lines.reserve(chosen.size() + chosen.size() / 8 + 1);
-    KeepingSink sink(lines);
-    linesFromFields(chosen, names, ordretri, sink, shownOrder);
-    return lines;
+    return keepFromFields(chosen, names, ordretri, shownOrder);
 }
 
 } // namespace horodial
