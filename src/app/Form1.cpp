@@ -486,7 +486,7 @@ void Form1::chartar() {
     m_shown.end = in.rangeEnd;
 
     QCoreApplication::processEvents();
-    HistoryResult r = buildHistory(in);
+    HistoryResult r = buildHistory(in, &m_history->nextHistoryLines());
 
     affiinv->setChecked(r.invertedChecked);
     Frame7->closePanel();
@@ -498,7 +498,8 @@ void Form1::chartar() {
         notifyDayShares();
     }
     m_list1 = r.list1;
-    // The list takes the lines over: a full log's lines are not copied.
+    // The lines went straight into the list's store: a full log's lines are
+    // neither copied nor made one text each.
     m_history->showHistory(std::move(r));
 }
 

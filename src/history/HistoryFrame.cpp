@@ -214,11 +214,7 @@ void HistoryFrame::Option3_Click(int index) {
 }
 
 QStringList HistoryFrame::historyLines() const {
-    QStringList out;
-    for (const HistoryLine& l : m_list2Model->lines()) {
-        out << l.text;
-    }
-    return out;
+    return m_list2Model->lines().texts();
 }
 
 QStringList HistoryFrame::totalsLines() const {
@@ -246,8 +242,18 @@ void HistoryFrame::clearHistory() {
     m_list2Model->clear();
 }
 
+HistoryLineSink& HistoryFrame::nextHistoryLines() {
+    return m_list2Model->nextLines();
+}
+
 void HistoryFrame::showHistory(HistoryResult&& r) {
-    m_list2Model->setLines(std::move(r.list2));
+    if (!r.list2.empty()) {
+        HistoryLineSink& next = m_list2Model->nextLines();
+        for (const HistoryLine& l : r.list2) {
+            next.line(l.text, l.data, l.year);
+        }
+    }
+    m_list2Model->showNext();
     List3->clear();
     for (const ListLine& line : r.list3) {
         auto* item = new QListWidgetItem(line.text, List3);

@@ -66,8 +66,11 @@ class HistoryFrame : public QObject {
 
     // Empties the history list before a rebuild.
     void clearHistory();
+    // Where a build is to put the next history lines, for showHistory.
+    HistoryLineSink& nextHistoryLines();
     // Shows what a history build gave: both lists, the list's width and the
-    // count. The history lines are taken over, not copied.
+    // count, and the history lines put into nextHistoryLines() (or those of
+    // the result when it kept them).
     void showHistory(HistoryResult&& r);
     // Puts the lines shown in the display order (1: newest first).
     void reorder(qint16 ordre);

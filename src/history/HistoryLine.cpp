@@ -11,6 +11,10 @@ QString historySeparator() {
 }
 
 bool isHistorySeparator(const QString& text) {
+    return isHistorySeparator(QStringView(text));
+}
+
+bool isHistorySeparator(QStringView text) {
     // The separator is 14 characters; spaces around it do not count. A line of
     // the history gives itself away at its first character that is not a space.
     if (text.size() < 13) {
@@ -24,14 +28,14 @@ bool isHistorySeparator(const QString& text) {
             break;
         }
     }
-    return QStringView(text).trimmed() == QStringView(u"*  *  *  *  *");
+    return text.trimmed() == QStringView(u"*  *  *  *  *");
 }
 
 namespace {
 
 // Two characters of a line as one number that orders as the text does
 // (UTF-16 code units, a missing character first).
-quint32 pairKey(const QString& text, qsizetype at) {
+quint32 pairKey(QStringView text, qsizetype at) {
     const auto unit = [&](qsizetype i) -> quint32 {
         return i < text.size() ? text.at(i).unicode() + 1u : 0u;
     };
@@ -98,8 +102,8 @@ quint64 leadKey(QStringView text, qsizetype at) {
 // them share are passed over once, the next four decide most pairs, the whole
 // rest of the text the others. Lines equal on this keep their order.
 void sortSameDate(std::vector<quint32>::iterator first, std::vector<quint32>::iterator last,
-                  const std::vector<HistoryLine>& lines) {
-    const auto text = [&lines](quint32 i) { return QStringView(lines[i].text); };
+                  const std::vector<QStringView>& texts) {
+    const auto text = [&texts](quint32 i) { return texts[i]; };
     // The lines of a date may lie anywhere in memory: ask for all of them at
     // once rather than wait for each in turn.
     for (auto i = first; i != last; ++i) {
@@ -192,16 +196,16 @@ std::vector<HistoryLine> afficon(const std::vector<HistoryLine>& lines, int ordr
     return afficon(std::vector<HistoryLine>(lines), ordretri);
 }
 
-std::vector<HistoryLine> afficon(std::vector<HistoryLine>&& lines, int ordretri) {
-    std::vector<DateKey> keys(lines.size());
+std::vector<quint32> afficonOrder(const std::vector<QStringView>& texts,
+                                  const std::vector<int>& years, int ordretri) {
+    std::vector<DateKey> keys(texts.size());
     std::vector<quint32> dated;
-    dated.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const HistoryLine& l = lines[i];
-        if (isHistorySeparator(l.text)) {
+    dated.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (isHistorySeparator(texts[i])) {
             continue;
         }
-        keys[i] = {l.year, pairKey(l.text, 3), pairKey(l.text, 0)};
+        keys[i] = {years[i], pairKey(texts[i], 3), pairKey(texts[i], 0)};
         dated.push_back(quint32(i));
     }
     // Days and months below 10 carry a leading space, which sorts before any digit.
@@ -214,20 +218,42 @@ std::vector<HistoryLine> afficon(std::vector<HistoryLine>&& lines, int ordretri)
             ++last;
         }
         if (last - first > 1) {
-            sortSameDate(first, last, lines);
+            sortSameDate(first, last, texts);
         }
         first = last;
     }
     if (ordretri == 1) {
         std::reverse(order.begin(), order.end());
     }
-    std::vector<HistoryLine> out;
-    out.reserve(order.size() + order.size() / 8 + 1);
+    std::vector<quint32> shown;
+    shown.reserve(order.size() + order.size() / 8 + 1);
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && keys[order[i]].month != keys[order[i - 1]].month) {
-            out.push_back({historySeparator(), 0, 0});
+            shown.push_back(kAfficonSeparator);
         }
-        out.push_back(std::move(lines[order[i]]));
+        shown.push_back(order[i]);
+    }
+    return shown;
+}
+
+std::vector<HistoryLine> afficon(std::vector<HistoryLine>&& lines, int ordretri) {
+    std::vector<QStringView> texts;
+    std::vector<int> years;
+    texts.reserve(lines.size());
+    years.reserve(lines.size());
+    for (const HistoryLine& l : lines) {
+        texts.emplace_back(l.text);
+        years.push_back(l.year);
+    }
+    const std::vector<quint32> shown = afficonOrder(texts, years, ordretri);
+    std::vector<HistoryLine> out;
+    out.reserve(shown.size());
+    for (const quint32 i : shown) {
+        if (i == kAfficonSeparator) {
+            out.push_back({historySeparator(), 0, 0});
+        } else {
+            out.push_back(std::move(lines[i]));
+        }
     }
     return out;
 }

@@ -33,6 +33,7 @@ int compareFolded(QStringView a, QStringView b);
 // The line put between two months of the history.
 QString historySeparator();
 bool isHistorySeparator(const QString& text);
+bool isHistorySeparator(QStringView text);
 
 // Receives the lines of the history one at a time, in the order they are shown.
 class HistoryLineSink {
@@ -52,5 +53,13 @@ class HistoryLineSink {
 std::vector<HistoryLine> afficon(const std::vector<HistoryLine>& lines, int ordretri);
 // The same, taking the lines over.
 std::vector<HistoryLine> afficon(std::vector<HistoryLine>&& lines, int ordretri);
+
+// Where afficonOrder puts a separator line.
+inline constexpr quint32 kAfficonSeparator = 0xFFFFFFFF;
+// The order afficon gives to lines known by their texts and four-digit years:
+// the index of each line shown, in turn, and kAfficonSeparator where a
+// separator goes.
+std::vector<quint32> afficonOrder(const std::vector<QStringView>& texts,
+                                  const std::vector<int>& years, int ordretri);
 
 } // namespace horodial

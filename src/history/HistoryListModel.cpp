@@ -1,35 +1,49 @@
 #include "history/HistoryListModel.h"
 
+#include <utility>
+
 namespace horodial {
 
-void HistoryListModel::setLines(std::vector<HistoryLine> lines) {
+HistoryLineSink& HistoryListModel::nextLines() {
+    m_next.clear();
+    return m_next;
+}
+
+void HistoryListModel::showNext() {
     beginResetModel();
-    m_lines = std::move(lines);
+    std::swap(m_shown, m_next);
+    m_next.clear();
+    endResetModel();
+}
+
+void HistoryListModel::clear() {
+    beginResetModel();
+    m_shown.clear();
     endResetModel();
 }
 
 void HistoryListModel::reorder(int ordretri) {
     beginResetModel();
-    m_lines = afficon(std::move(m_lines), ordretri);
+    m_shown.reorder(ordretri);
     endResetModel();
 }
 
 int HistoryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
 }
 
 QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
         return {};
     }
-    const HistoryLine& line = m_lines[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return line.text;
+        return m_shown.text(row).toString();
     case DataRole:
-        return line.data;
+        return m_shown.data(row);
     case YearRole:
-        return line.year;
+        return m_shown.year(row);
     default:
         return {};
     }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "history/HistoryLine.h"
+#include "history/HistoryLineStore.h"
 
 #include <QAbstractListModel>
-
-#include <vector>
 
 namespace horodial {
 
 // The lines of the history list for a list view: the text, the item data (the
 // record number) under Qt::UserRole and the four-digit year under Qt::UserRole + 1.
-// Replacing all the lines is one reset, however long the log.
+// Replacing all the lines is one reset, however long the log. The lines shown
+// and the next ones are held in two stores that keep their room, so that
+// building a whole log's list again takes no memory afresh.
 class HistoryListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -20,17 +20,21 @@ class HistoryListModel : public QAbstractListModel {
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setLines(std::vector<HistoryLine> lines);
-    void clear() { setLines({}); }
-    // Puts the lines in the display order of afficon, in one reset and without a copy.
+    // Where the next lines are to be put, emptied; showNext() shows them.
+    HistoryLineSink& nextLines();
+    // Shows the lines put into nextLines(), in one reset.
+    void showNext();
+    void clear();
+    // Puts the lines in the display order of afficon, in one reset.
     void reorder(int ordretri);
-    const std::vector<HistoryLine>& lines() const { return m_lines; }
+    const HistoryLineStore& lines() const { return m_shown; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   private:
-    std::vector<HistoryLine> m_lines;
+    HistoryLineStore m_shown;
+    HistoryLineStore m_next;
 };
 
 } // namespace horodial

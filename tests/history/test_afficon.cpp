@@ -1,4 +1,5 @@
 #include "history/HistoryLine.h"
+#include "history/HistoryLineStore.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,33 @@ TEST(Afficon, SameOrderAsAPlainStableSort) {
         for (const int ordre : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "round " << round << " ordre " << ordre);
             ASSERT_EQ(afficon(lines, ordre), plainOrder(lines, ordre));
+        }
+    }
+}
+
+// The window's store of lines: filled, reordered twice (separators dropped and
+// rebuilt each time), it holds what afficon gives, texts, item data and years.
+TEST(Afficon, StoreOfLinesReordersAsAfficon) {
+    std::mt19937 random(5);
+    HistoryLineStore store;
+    for (int round = 0; round < 6; ++round) {
+        auto lines = tyingLines(random, 1 + round * 60, round % 2 == 1);
+        // A separator with spaces around it is dropped too.
+        lines.push_back({QStringLiteral("  *  *  *  *  *  "), 0, 0});
+        store.clear();
+        for (const HistoryLine& l : lines) {
+            store.line(l.text, l.data, l.year);
+        }
+        std::vector<HistoryLine> expected = lines;
+        for (const int ordre : {1, 0, 1}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " ordre " << ordre);
+            store.reorder(ordre);
+            expected = afficon(std::move(expected), ordre);
+            std::vector<HistoryLine> held;
+            for (std::size_t i = 0; i < store.size(); ++i) {
+                held.push_back(store.at(i));
+            }
+            ASSERT_EQ(held, expected);
         }
     }
 }
