@@ -2,6 +2,7 @@
 #include "FullFixture.h"
 #include "history/HistoryBuilder.h"
 #include "history/HistoryLine.h"
+#include "history/HistoryLineStore.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
@@ -57,6 +58,23 @@ void BM_BuildAllDates(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildAllDates)->Unit(benchmark::kMillisecond);
+
+// The same build as the window makes it: the lines go into the list's store,
+// which keeps its room from one build to the next.
+void BM_BuildAllDatesIntoStore(benchmark::State& state) {
+    const Data& d = fullData();
+    const HistoryInput in = inputFor(d, DateMode::All);
+    HistoryLineStore store;
+    for (auto _ : state) {
+        store.clear();
+        HistoryResult r = buildHistory(in, &store);
+        if (store.size() != 32826) {
+            state.SkipWithError("wrong fixture");
+        }
+        benchmark::DoNotOptimize(r.shownSlots.data());
+    }
+}
+BENCHMARK(BM_BuildAllDatesIntoStore)->Unit(benchmark::kMillisecond);
 
 // The start-up's build: the current period of every plan, with the bars.
 void BM_BuildCurrentPeriod(benchmark::State& state) {

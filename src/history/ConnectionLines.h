@@ -28,8 +28,8 @@ class ConnectionLineWriter {
 // When every date and duration field is below 100 (any log the program
 // writes), the order is taken from the records' fields, which is the order of
 // their texts, a text is read only where two lines tie on them, and each line
-// is written once its turn comes, so that no line outlives its call to sink;
-// otherwise afficon orders the lines. When order is given it receives, for
+// is made only when its turn comes, so that the lines are never all held at
+// once; otherwise afficon orders the lines. When order is given it receives, for
 // each connection line in turn, its index in chosen.
 void connectionLines(const std::vector<const TarcomRec*>& chosen, const std::vector<QString>& names,
                      int ordretri, HistoryLineSink& sink, std::vector<quint32>* order = nullptr);
