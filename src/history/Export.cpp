@@ -210,7 +210,12 @@ QString exportAmount(double v) {
 }
 
 ExportTable exportTable(const HistoryFiles& files, const ReportRequest& request) {
-    const HistoryResult shown = files.build(request);
+    // The rows come from the records in the order shown; the lines' texts
+    // are not needed.
+    struct NoLines : HistoryLineSink {
+        void line(QStringView, int, int) override {}
+    } noLines;
+    const HistoryResult shown = files.build(request, &noLines);
     ExportTable t;
     t.rows.reserve(shown.shownSlots.size());
     for (const int slot : shown.shownSlots) {
