@@ -1,19 +1,20 @@
 #include "platform/ProgramIcon.h"
 
+#include "platform/ProgramIconPixels.h"
+
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace horodial {
 
 QIcon programIcon() {
-    // Read with its format named: an icon made from a file name has the toolkit
-    // load every image plugin of the system to probe the file's format, at the
-    // start of every window.
-    QImageReader reader(QStringLiteral(":/horodial.png"), QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read();
-    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    // The pixels are in memory, made from the PNG at build time: decoding it
+    // here would take the image readers' start-up cost on the way to the first
+    // window.
+    const QImage picture(reinterpret_cast<const uchar*>(program_icon::kPixels),
+                         program_icon::kWidth, program_icon::kHeight, program_icon::kWidth * 4,
+                         QImage::Format_ARGB32_Premultiplied);
+    return QIcon(QPixmap::fromImage(picture));
 }
 
 } // namespace horodial

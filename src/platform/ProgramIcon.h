@@ -4,7 +4,7 @@
 
 namespace horodial {
 
-// The program's icon, from the picture compiled into the program (a PNG).
+// The program's icon, from resources/horodial.png.
 QIcon programIcon();
 
 } // namespace horodial

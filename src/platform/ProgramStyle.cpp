@@ -1,32 +1,67 @@
 #include "platform/ProgramStyle.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace horodial {
 
 namespace {
 
-// The toolkit's pictures of the menu bar's extension button (shown when the
-// menus do not fit), at each size it has. An empty icon when one cannot be
-// read, so that the style's own is used instead.
-QIcon pngIcon(const QString& prefix, std::initializer_list<int> sizes) {
-    QIcon icon;
-    for (const int size : sizes) {
-        QImageReader reader(prefix + QString::number(size) + QStringLiteral(".png"),
-                            QByteArrayLiteral("png"));
-        reader.setAutoDetectImageFormat(false);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            return QIcon();
-        }
-        icon.addPixmap(QPixmap::fromImage(picture));
+// An icon whose PNG pictures are read the first time it is drawn or measured.
+// The menu bar asks for its extension button's icon when it is made, and shows
+// the button only when its menus do not fit: the pictures are then read, if
+// ever, long after the first window.
+class PngFilesEngine final : public QIconEngine {
+  public:
+    explicit PngFilesEngine(QStringList files) : m_files(std::move(files)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
-    return icon;
-}
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    // The files were there when the icon was made.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("horodial-png-files"); }
+    QIconEngine* clone() const override { return new PngFilesEngine(m_files); }
+
+  private:
+    // Each picture read with its format named: a picture named by file alone
+    // has the toolkit load every image plugin of the system to probe it.
+    const QIcon& icon() {
+        if (!m_read) {
+            m_read = true;
+            for (const QString& file : m_files) {
+                QImageReader reader(file, QByteArrayLiteral("png"));
+                reader.setAutoDetectImageFormat(false);
+                const QImage picture = reader.read();
+                if (!picture.isNull()) {
+                    m_icon.addPixmap(QPixmap::fromImage(picture));
+                }
+            }
+        }
+        return m_icon;
+    }
+
+    const QStringList m_files;
+    QIcon m_icon;
+    bool m_read = false;
+};
 
 } // namespace
 
@@ -40,12 +75,17 @@ QIcon ProgramStyle::standardIcon(StandardPixmap which, const QStyleOption* optio
     if (which == SP_ToolBarHorizontalExtensionButton && common) {
         const bool rtl = option != nullptr ? option->direction == Qt::RightToLeft
                                            : QGuiApplication::isRightToLeft();
-        const QIcon icon = pngIcon(
+        const QString prefix =
             rtl ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-")
-                : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-"),
-            {8, 16, 32});
-        if (!icon.isNull()) {
-            return icon;
+                : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-");
+        QStringList files;
+        for (const int size : {8, 16, 32}) {
+            files << prefix + QString::number(size) + QStringLiteral(".png");
+        }
+        // Where the toolkit keeps other pictures, its style gives its own.
+        if (std::all_of(files.cbegin(), files.cend(),
+                        [](const QString& f) { return QFile::exists(f); })) {
+            return QIcon(new PngFilesEngine(files));
         }
     }
     return QProxyStyle::standardIcon(which, option, widget);

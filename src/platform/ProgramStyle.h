@@ -4,11 +4,11 @@
 
 namespace horodial {
 
-// The program's style: the system's style in every respect, except that the
-// picture the toolkit's own styles give the menu bar is read as the PNG it is.
-// Those styles name it by file, and a picture named by file has the toolkit load
-// every image plugin of the system to probe its format, on the way to the first
-// window.
+// The program's style: the system's style in every respect, except for the
+// picture the toolkit's own styles give the menu bar's extension button. Those
+// styles name it by file, and a picture named by file has the toolkit load every
+// image plugin of the system to probe its format, on the way to the first
+// window. Here it is read as the PNG it is, and only once it is shown.
 class ProgramStyle final : public QProxyStyle {
     Q_OBJECT
 
