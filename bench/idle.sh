@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # What the program costs while it waits for a connection: the program idle over a
-# small data folder, beside a bare Qt Widgets program with a one-second timer
-# started at the same moment; CPU time of all their threads (from
-# /proc/PID/task/*/schedstat) over the measured span and resident memory at its
-# end, then the ratios. Once for each dial-up back end: NetworkManager (a mock on a
-# private bus), the simulated modem file and pppd.
+# small data folder, beside a bare Qt Widgets program with a one-second timer;
+# CPU time of all their threads (from /proc/PID/task/*/schedstat) over the
+# measured span and resident memory at its end, then the ratios. For each dial-up
+# back end: NetworkManager (a mock on a private bus), the simulated modem file and
+# pppd.
 #
-# usage: bench/idle.sh [BUILD_DIR] [SECONDS]
+# In each round the three back ends run at the same time, each beside a bare
+# program of its own, all started together, so that whatever else the machine
+# does weighs on all of them alike; a back end's ratio is its figure over the mean
+# of the round's bare programs. On a shared or virtual machine two identical idle
+# processes can differ by a quarter from one minute to the next: the medians over
+# the rounds are the figures to quote.
+#
+# usage: bench/idle.sh [BUILD_DIR] [SECONDS] [ROUNDS]
 #   BUILD_DIR: a Release build with -DHORODIAL_BENCH=ON (default build/bench)
 #   SECONDS:   length of the measured span (default 60), after 5 seconds of start-up
+#   ROUNDS:    how many rounds (default 3)
 set -euo pipefail
 build=${1:-build/bench}
 span=${2:-60}
+rounds=${3:-3}
 settle=5
 program="$build/src/horodial"
 bare="$build/bench/bare_timer"
@@ -97,41 +106,82 @@ switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null |
         awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { printf "%d\n", s }'
 }
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2];
+        else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
-printf '%-5s %12s %12s %7s %10s %10s %7s\n' back-end "cpu ms" "bare cpu ms" ratio "rss kB" \
-    "bare kB" ratio
-for mode in "${modes[@]}"; do
-    data="$work/data-${mode%%:*}"
-    "$maker" "$data"
-    launch=(exec)
-    [ "$mode" = ppp ] && launch=(in_ppp_namespace)
-    (DBUS_SYSTEM_BUS_ADDRESS=$address QT_QPA_PLATFORM=offscreen \
-        "${launch[@]}" "$program" --data-dir "$data" --dialup "$mode" >/dev/null 2>&1) &
-    pid=$!
-    pids+=($pid)
-    QT_QPA_PLATFORM=offscreen "$bare" >/dev/null 2>&1 &
-    bpid=$!
-    pids+=($bpid)
+declare -A cpu_ratios rss_ratios
+for round in $(seq "$rounds"); do
+    declare -A pid bpid c0 b0 w0
+    for mode in "${modes[@]}"; do
+        m=${mode%%:*}
+        data="$work/data-$m-$round"
+        "$maker" "$data"
+        launch=(exec)
+        [ "$m" = ppp ] && launch=(in_ppp_namespace)
+        (DBUS_SYSTEM_BUS_ADDRESS=$address QT_QPA_PLATFORM=offscreen \
+            "${launch[@]}" "$program" --data-dir "$data" --dialup "$mode" >/dev/null 2>&1) &
+        pid[$m]=$!
+        pids+=("${pid[$m]}")
+        QT_QPA_PLATFORM=offscreen "$bare" >/dev/null 2>&1 &
+        bpid[$m]=$!
+        pids+=("${bpid[$m]}")
+    done
     sleep "$settle"
-    kill -0 "$pid" 2>/dev/null || { echo "horodial --dialup $mode stopped" >&2; exit 1; }
-    c0=$(cpu_ns "$pid")
-    b0=$(cpu_ns "$bpid")
-    w0=$(switches "$pid")
+    for mode in "${modes[@]}"; do
+        m=${mode%%:*}
+        kill -0 "${pid[$m]}" 2>/dev/null || { echo "horodial --dialup $mode stopped" >&2; exit 1; }
+        c0[$m]=$(cpu_ns "${pid[$m]}")
+        b0[$m]=$(cpu_ns "${bpid[$m]}")
+        w0[$m]=$(switches "${pid[$m]}")
+    done
     sleep "$span"
-    c1=$(cpu_ns "$pid")
-    b1=$(cpu_ns "$bpid")
-    w1=$(switches "$pid")
-    if [ $((w1 - w0)) -lt $((span / 2)) ]; then
-        echo "horodial --dialup $mode woke $((w1 - w0)) times in ${span} s: not ticking" >&2
-        exit 1
-    fi
-    r=$(rss_kb "$pid")
-    br=$(rss_kb "$bpid")
-    kill "$pid" "$bpid"
-    wait "$pid" "$bpid" 2>/dev/null || true
-    cms=$(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
-    bms=$(awk -v a="$b0" -v b="$b1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
-    printf '%-5s %12s %12s %7s %10s %10s %7s\n' "${mode%%:*}" "$cms" "$bms" \
-        "$(ratio "$((c1 - c0))" "$((b1 - b0))")" "$r" "$br" "$(ratio "$r" "$br")"
+    declare -A cms bms rss brss
+    bare_cpu=0
+    bare_rss=0
+    for mode in "${modes[@]}"; do
+        m=${mode%%:*}
+        c1=$(cpu_ns "${pid[$m]}")
+        b1=$(cpu_ns "${bpid[$m]}")
+        w1=$(switches "${pid[$m]}")
+        if [ $((w1 - w0[$m])) -lt $((span / 2)) ]; then
+            echo "horodial --dialup $mode woke $((w1 - w0[$m])) times in ${span} s: not ticking" >&2
+            exit 1
+        fi
+        cms[$m]=$((c1 - c0[$m]))
+        bms[$m]=$((b1 - b0[$m]))
+        rss[$m]=$(rss_kb "${pid[$m]}")
+        brss[$m]=$(rss_kb "${bpid[$m]}")
+        bare_cpu=$((bare_cpu + bms[$m]))
+        bare_rss=$((bare_rss + brss[$m]))
+        kill "${pid[$m]}" "${bpid[$m]}"
+        wait "${pid[$m]}" "${bpid[$m]}" 2>/dev/null || true
+    done
+    bare_cpu=$((bare_cpu / ${#modes[@]}))
+    bare_rss=$((bare_rss / ${#modes[@]}))
+    echo "round $round of $rounds"
+    printf '%-5s %12s %12s %7s %10s %10s %7s\n' back-end "cpu ms" "bare cpu ms" ratio "rss kB" \
+        "bare kB" ratio
+    for mode in "${modes[@]}"; do
+        m=${mode%%:*}
+        cr=$(ratio "${cms[$m]}" "$bare_cpu")
+        rr=$(ratio "${rss[$m]}" "$bare_rss")
+        cpu_ratios[$m]+="$cr "
+        rss_ratios[$m]+="$rr "
+        printf '%-5s %12s %12s %7s %10s %10s %7s\n' "$m" \
+            "$(awk -v a="${cms[$m]}" 'BEGIN { printf "%.1f", a / 1e6 }')" \
+            "$(awk -v a="${bms[$m]}" 'BEGIN { printf "%.1f", a / 1e6 }')" "$cr" \
+            "${rss[$m]}" "${brss[$m]}" "$rr"
+    done
+    unset pid bpid c0 b0 w0 cms bms rss brss
 done
-echo "(CPU over ${span} s of idle after ${settle} s of start-up; memory at the end)"
+echo "(CPU over ${span} s of idle after ${settle} s of start-up; memory at the end;"
+echo " ratios against the mean of the round's bare programs)"
+echo "medians over $rounds rounds [each round's ratio]:"
+for mode in "${modes[@]}"; do
+    m=${mode%%:*}
+    printf '%-5s cpu %s [%s]  memory %s [%s]\n' "$m" \
+        "$(tr ' ' '\n' <<<"${cpu_ratios[$m]}" | grep . | median)" "${cpu_ratios[$m]% }" \
+        "$(tr ' ' '\n' <<<"${rss_ratios[$m]}" | grep . | median)" "${rss_ratios[$m]% }"
+done
