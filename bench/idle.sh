@@ -13,14 +13,25 @@
 # processes can differ by a quarter from one minute to the next: the medians over
 # the rounds are the figures to quote.
 #
-# usage: bench/idle.sh [BUILD_DIR] [SECONDS] [ROUNDS]
+# Two ways to run: "offscreen" (no display at all; with no notification area the
+# program keeps its window shown, maximised) and "tray" (a virtual X display with a
+# window manager and a notification area, where the program waits hidden in the
+# tray as it does on a desktop, and the bare program shows its small window).
+#
+# usage: bench/idle.sh [BUILD_DIR] [SECONDS] [ROUNDS] [offscreen|tray]
 #   BUILD_DIR: a Release build with -DHORODIAL_BENCH=ON (default build/bench)
 #   SECONDS:   length of the measured span (default 60), after 5 seconds of start-up
 #   ROUNDS:    how many rounds (default 3)
+#   the last:  how the programs are shown (default offscreen)
 set -euo pipefail
 build=${1:-build/bench}
 span=${2:-60}
 rounds=${3:-3}
+display_mode=${4:-offscreen}
+case "$display_mode" in
+offscreen | tray) ;;
+*) echo "unknown display mode $display_mode (offscreen or tray)" >&2; exit 2 ;;
+esac
 settle=5
 program="$build/src/horodial"
 bare="$build/bench/bare_timer"
@@ -39,6 +50,30 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The display both programs use.
+if [ "$display_mode" = tray ]; then
+    for tool in Xvfb openbox trayer; do
+        command -v "$tool" >/dev/null || { echo "$tool is needed for the tray mode" >&2; exit 2; }
+    done
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || { echo "the virtual display did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    trayer --edge top --align right --widthtype pixel --width 160 --heighttype pixel \
+        --height 24 >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 1
+    export QT_QPA_PLATFORM=xcb
+else
+    export QT_QPA_PLATFORM=offscreen
+fi
 
 # Nanoseconds on a CPU, summed over the process's threads.
 cpu_ns() {
@@ -120,11 +155,11 @@ for round in $(seq "$rounds"); do
         "$maker" "$data"
         launch=(exec)
         [ "$m" = ppp ] && launch=(in_ppp_namespace)
-        (DBUS_SYSTEM_BUS_ADDRESS=$address QT_QPA_PLATFORM=offscreen \
+        (DBUS_SYSTEM_BUS_ADDRESS=$address \
             "${launch[@]}" "$program" --data-dir "$data" --dialup "$mode" >/dev/null 2>&1) &
         pid[$m]=$!
         pids+=("${pid[$m]}")
-        QT_QPA_PLATFORM=offscreen "$bare" >/dev/null 2>&1 &
+        "$bare" >/dev/null 2>&1 &
         bpid[$m]=$!
         pids+=("${bpid[$m]}")
     done
@@ -176,7 +211,7 @@ for round in $(seq "$rounds"); do
     done
     unset pid bpid c0 b0 w0 cms bms rss brss
 done
-echo "(CPU over ${span} s of idle after ${settle} s of start-up; memory at the end;"
+echo "(display: $display_mode; CPU over ${span} s of idle after ${settle} s of start-up; memory at the end;"
 echo " ratios against the mean of the round's bare programs)"
 echo "medians over $rounds rounds [each round's ratio]:"
 for mode in "${modes[@]}"; do
