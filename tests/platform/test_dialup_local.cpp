@@ -9,6 +9,7 @@
 #include "platform/dialup/SimulatedDialup.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <sys/stat.h>
 #include <vector>
@@ -401,7 +403,7 @@ TEST(SimModem, LongUnicodeNamesAreKeptWhole) {
     EXPECT_EQ(service.activeConnection().name, longName);
 }
 
-TEST(SimModem, IsReadAgainAtEveryProbe) {
+TEST(SimModem, ChangesAreSeenOnceTheEventLoopHasRun) {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("modem.txt"));
     auto write = [&name](const QByteArray& text) {
@@ -409,25 +411,75 @@ TEST(SimModem, IsReadAgainAtEveryProbe) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     };
+    // The program probes from its one-second tick, after the event loop has
+    // delivered the file's change notifications.
+    auto tick = [] { QCoreApplication::processEvents(); };
     SimulatedDialup service(name);
     write("active A dialling\n");
     EXPECT_FALSE(service.isConnected());
     write("active A connected\n");
+    // Until the notification is delivered the last answer stands: nothing is
+    // asked of the file system while nothing is known to have changed.
+    EXPECT_FALSE(service.isConnected());
+    tick();
     EXPECT_TRUE(service.isConnected());
     // Same size, same second: only the contents tell.
     write("active B connected\n");
+    tick();
     EXPECT_EQ(service.activeConnection().name, QStringLiteral("B"));
     write("");
+    tick();
     EXPECT_FALSE(service.isConnected());
     EXPECT_FALSE(service.activeConnection().any);
-    // Replaced by a folder, then gone.
+    // Replaced by another file renamed over it.
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("active D connected\n");
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()),
+              0);
+    tick();
+    EXPECT_EQ(service.activeConnection().name, QStringLiteral("D"));
+    write("active E connected\n"); // the file that came in its place is watched too
+    tick();
+    EXPECT_EQ(service.activeConnection().name, QStringLiteral("E"));
+    // Replaced by a folder, then gone, then back.
     ASSERT_TRUE(QFile::remove(name));
     ASSERT_TRUE(QDir().mkdir(name));
+    tick();
     EXPECT_EQ(service.activeConnection().error, dialup_error::SimUnreadable);
     ASSERT_TRUE(QDir().rmdir(name));
+    tick();
     EXPECT_EQ(service.activeConnection().error, dialup_error::SimMissing);
     write("active C connected\n");
+    tick();
     EXPECT_TRUE(service.isConnected());
+    write("active C dialling\n");
+    tick();
+    EXPECT_FALSE(service.isConnected());
+}
+
+TEST(SimModem, AFileReachedThroughALinkIsLookedAtEachTime) {
+    // A link can be pointed at another file without any change to the file it
+    // pointed at, so no notification would come.
+    QTemporaryDir dir;
+    const QString up = dir.filePath(QStringLiteral("up.txt"));
+    const QString down = dir.filePath(QStringLiteral("down.txt"));
+    const QString link = dir.filePath(QStringLiteral("modem.txt"));
+    for (const auto& [path, text] :
+         {std::pair{up, QByteArray("active A connected\n")}, {down, QByteArray("entry A\n")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    ASSERT_TRUE(QFile::link(up, link));
+    SimulatedDialup service(link);
+    EXPECT_TRUE(service.isConnected());
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(down, link));
+    EXPECT_FALSE(service.isConnected());
 }
 
 // Whether what was read from a file still stands, from its stamps alone.

@@ -3,6 +3,8 @@
 #include "platform/dialup/DialupErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,7 +23,56 @@ bool isBlank(QChar c) {
 
 SimulatedDialup::SimulatedDialup(QString fileName) : m_fileName(std::move(fileName)) {}
 
+SimulatedDialup::~SimulatedDialup() = default;
+
 SimulatedDialup::State SimulatedDialup::read() const {
+    if (m_watcher && !m_changed) {
+        return m_answer; // watched, and nothing has happened since
+    }
+    if (!m_watcher && m_looked) {
+        // Not watched (a link, a folder or a pipe in the file's place, a file that
+        // cannot be read): looked at each time, and watched again once what is
+        // there gives another answer.
+        State now = look();
+        const bool same = now.error == m_answer.error;
+        m_answer = std::move(now);
+        if (same) {
+            return m_answer;
+        }
+    }
+    // The watch is made before the file is looked at, so that no change falls
+    // between the look and the watch.
+    const bool watched = watch();
+    m_answer = look();
+    m_looked = true;
+    if (!watched || m_answer.error == dialup_error::SimUnreadable) {
+        m_watcher.reset();
+    }
+    return m_answer;
+}
+
+bool SimulatedDialup::watch() const {
+    m_watcher.reset();
+    m_changed = false;
+    const QFileInfo file(m_fileName);
+    const QString folder = file.absolutePath();
+    // A link could be pointed elsewhere while what it points to stays as it was.
+    if (file.isSymLink() || QFileInfo(folder).isSymLink()) {
+        return false;
+    }
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    const auto changed = [this] { m_changed = true; };
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, changed);
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, changed);
+    // The folder tells when the file appears, goes or is replaced; the file, when
+    // it is written. A missing file is watched through its folder alone.
+    if (!m_watcher->addPath(folder)) {
+        return false;
+    }
+    return m_watcher->addPath(file.absoluteFilePath()) || !file.exists();
+}
+
+SimulatedDialup::State SimulatedDialup::look() const {
     State state;
     // Only a regular file: a folder cannot be read and a pipe would block.
     const std::optional<FileStamp> now = FileStamp::of(m_fileName);

@@ -7,13 +7,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class QFileSystemWatcher;
 
 namespace horodial {
 
 // A simulated modem: a small UTF-8 text file says which phonebook entries exist
-// and which connections are up; every call sees the file as it stands (it is read
-// again whenever stat shows it may have changed):
+// and which connections are up; every call sees the file as it stands. The file
+// and its folder are watched through the system's change notifications, so that
+// while nothing happens to them a call asks the file system nothing; once
+// something has happened (or where they cannot be watched) the file is looked at
+// again, and read again whenever stat shows it may have changed. The notifications
+// arrive through the event loop, so a change is seen at the first call made after
+// the loop has run.
 //
 //   # comment
 //   entry NAME
@@ -40,6 +48,7 @@ class SimulatedDialup final : public DialupService {
     };
 
     explicit SimulatedDialup(QString fileName);
+    ~SimulatedDialup() override;
 
     bool isConnected() override;
     Entries entries() override;
@@ -51,7 +60,9 @@ class SimulatedDialup final : public DialupService {
     static State parse(const QByteArray& bytes);
 
   private:
+    State look() const;
     State readFile() const;
+    bool watch() const;
 
     QString m_fileName;
     // The last contents read, with the file's stamp when it was read.
@@ -61,6 +72,15 @@ class SimulatedDialup final : public DialupService {
         State state;
     };
     mutable std::optional<Read> m_last;
+
+    // Watches the file and its folder; made anew after each change, since a file
+    // removed or replaced is no longer watched by the watch it had.
+    mutable std::unique_ptr<QFileSystemWatcher> m_watcher;
+    // Something happened to the file or its folder since the watch was made.
+    mutable bool m_changed = true;
+    // The last answer; it stands while the watch reports nothing.
+    mutable State m_answer;
+    mutable bool m_looked = false;
 };
 
 } // namespace horodial
