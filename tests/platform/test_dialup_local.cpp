@@ -281,24 +281,55 @@ TEST(PppRunFolders, RunAndVarRunAsOneFolderCountOnce) {
 }
 
 // One service kept across probes, as the tick keeps it: a link coming up and going
-// away is seen at the next probe, whatever was listed before.
+// away is seen at the next probe after the event loop has delivered the run
+// folder's change notifications, whatever was listed before.
 TEST(PppRunFolders, EachProbeSeesTheFoldersAsTheyStand) {
     Tree tree({{"run/", {}}, {"proc/1234/cmdline", kPppdCall}});
+    auto tick = [] { QCoreApplication::processEvents(); };
     PppDialup service(tree.root());
     EXPECT_FALSE(service.isConnected());
     tree.add(QStringLiteral("run/ppp-orange.pid"), "1234\n");
+    // Until the notification is delivered the folder is not asked again.
+    EXPECT_FALSE(service.activeConnection().any);
+    tick();
     EXPECT_FALSE(service.isConnected()); // dialling: no interface yet
     EXPECT_EQ(service.activeConnection().name, QStringLiteral("orange"));
     tree.add(QStringLiteral("run/ppp-orange.pid"), "1234\nppp0\n");
     tree.add(QStringLiteral("sys/class/net/ppp0/operstate"), "up\n");
     EXPECT_TRUE(service.isConnected());
     ASSERT_TRUE(QFile::remove(tree.root() + QStringLiteral("/run/ppp-orange.pid")));
+    tick();
     EXPECT_FALSE(service.isConnected());
     EXPECT_FALSE(service.activeConnection().any);
     ASSERT_TRUE(QDir(tree.root()).rmdir(QStringLiteral("run")));
+    tick();
     int error = -1;
     EXPECT_TRUE(service.links(&error).isEmpty());
     EXPECT_EQ(error, 0);
+    // A run folder that comes back is looked at again, and watched again.
+    tree.add(QStringLiteral("run/ppp-orange.pid"), "1234\nppp0\n");
+    EXPECT_TRUE(service.isConnected());
+    ASSERT_TRUE(QFile::remove(tree.root() + QStringLiteral("/run/ppp-orange.pid")));
+    tick();
+    EXPECT_FALSE(service.isConnected());
+}
+
+// var/run is usually a link to run: pointed at another folder, the pid files
+// there are seen, though nothing happened in the folder it pointed at before.
+TEST(PppRunFolders, ALinkedRunFolderPointedElsewhereIsSeen) {
+    Tree tree({{"run/", {}},
+               {"other/ppp-orange.pid", "1234\nppp0\n"},
+               {"proc/1234/cmdline", kPppdCall},
+               {"sys/class/net/ppp0/operstate", "up\n"}});
+    QDir(tree.root()).mkdir(QStringLiteral("var"));
+    const QString link = tree.root() + QStringLiteral("/var/run");
+    ASSERT_TRUE(QFile::link(tree.root() + QStringLiteral("/run"), link));
+    PppDialup service(tree.root());
+    EXPECT_FALSE(service.isConnected());
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(tree.root() + QStringLiteral("/other"), link));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.isConnected());
 }
 
 // --- simulated modem ---------------------------------------------------------

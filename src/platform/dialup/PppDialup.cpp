@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMap>
 
 #include <algorithm>
@@ -155,6 +156,8 @@ bool isLinkBefore(const PppDialup::Link& a, const PppDialup::Link& b) {
 
 } // namespace
 
+PppDialup::~PppDialup() = default;
+
 PppDialup::PppDialup(QString root) : m_root(std::move(root)) {
     if (!m_root.endsWith(QLatin1Char('/'))) {
         m_root += QLatin1Char('/');
@@ -207,24 +210,66 @@ DialupService::Entries PppDialup::entries() {
     return result;
 }
 
-// The pid file names of a run folder, listed again only when the folder may have
-// changed since it was last listed: an idle probe is then one stat a folder.
+// The pid file names of a run folder. The folder is watched through the system's
+// change notifications: while nothing happens to it, an idle probe asks the file
+// system nothing. Once something has happened (or where it cannot be watched) it
+// is looked at again, and listed again only when its stamp shows it may have
+// changed. The notifications arrive through the event loop, so a change is seen
+// at the first probe made after the loop has run.
 PppDialup::Listing PppDialup::listedPidFiles(std::size_t index, const QString& folder,
                                              QStringList* names, FileStamp* stamp) const {
     FolderListing& last = m_listings[index];
+    if (last.valid && last.watcher && !last.changed) {
+        *names = last.names;
+        *stamp = last.stamp;
+        return Listing::Ok;
+    }
+    // The watch is made before the folder is looked at, so that no change falls
+    // between the look and the watch.
+    const bool watched = watchFolder(last, folder);
     const std::optional<FileStamp> now = FileStamp::of(folder);
     if (last.valid && now && FileStamp::unchangedSince(last.stamp, last.listedAtNs, *now)) {
         *names = last.names;
         *stamp = last.stamp;
+        if (!watched) {
+            last.watcher.reset();
+        }
         return Listing::Ok;
     }
     last.valid = false;
     const qint64 listedAt = wallClockNs();
     const Listing listing = listPidFiles(folder, names, stamp);
     if (listing == Listing::Ok) {
-        last = FolderListing{true, *stamp, listedAt, *names};
+        last.valid = true;
+        last.stamp = *stamp;
+        last.listedAtNs = listedAt;
+        last.names = *names;
+    }
+    if (!watched || listing != Listing::Ok) {
+        last.watcher.reset();
     }
     return listing;
+}
+
+bool PppDialup::watchFolder(FolderListing& listing, const QString& folder) const {
+    listing.watcher.reset();
+    listing.changed = false;
+    auto watcher = std::make_unique<QFileSystemWatcher>();
+    // The watcher belongs to the listing and goes with it.
+    FolderListing* target = &listing;
+    QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged,
+                     [target] { target->changed = true; });
+    if (!watcher->addPath(folder)) {
+        return false;
+    }
+    // A folder reached through a link (var/run is usually one): the link could
+    // be pointed elsewhere, which only the folder holding it would tell.
+    const QFileInfo info(folder);
+    if (info.isSymLink() && !watcher->addPath(info.absolutePath())) {
+        return false;
+    }
+    listing.watcher = std::move(watcher);
+    return true;
 }
 
 QList<PppDialup::Link> PppDialup::links(int* error) const {

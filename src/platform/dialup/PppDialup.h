@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
+
+class QFileSystemWatcher;
 
 namespace horodial {
 
@@ -26,6 +29,7 @@ class PppDialup final : public DialupService {
     };
 
     explicit PppDialup(QString root = QStringLiteral("/"));
+    ~PppDialup() override;
 
     bool isConnected() override;
     Entries entries() override;
@@ -49,12 +53,17 @@ class PppDialup final : public DialupService {
         FileStamp stamp;
         qint64 listedAtNs = 0;
         QStringList names;
+        // The folder watched since it was listed (made anew after each change),
+        // and whether anything happened to it since.
+        std::unique_ptr<QFileSystemWatcher> watcher;
+        bool changed = true;
     };
 
     QString path(const QString& relative) const;
     static Listing listPidFiles(const QString& folder, QStringList* names, FileStamp* stamp);
     Listing listedPidFiles(std::size_t index, const QString& folder, QStringList* names,
                            FileStamp* stamp) const;
+    bool watchFolder(FolderListing& listing, const QString& folder) const;
 
     QString m_root; // ends with "/"
     mutable std::array<FolderListing, kRunFolders.size()> m_listings;
