@@ -8,8 +8,9 @@
 #
 # In each round the three back ends run at the same time, each beside a bare
 # program of its own, all started together, so that whatever else the machine
-# does weighs on all of them alike; a back end's ratio is its figure over the mean
-# of the round's bare programs. On a shared or virtual machine two identical idle
+# does weighs on all of them alike; a back end's ratio is its figure over the
+# median of the round's bare programs (one bare program disturbed by something
+# else does not move it). On a shared or virtual machine two identical idle
 # processes can differ by a quarter from one minute to the next: the medians over
 # the rounds are the figures to quote.
 #
@@ -173,8 +174,8 @@ for round in $(seq "$rounds"); do
     done
     sleep "$span"
     declare -A cms bms rss brss
-    bare_cpu=0
-    bare_rss=0
+    bare_cpus=""
+    bare_rsss=""
     for mode in "${modes[@]}"; do
         m=${mode%%:*}
         c1=$(cpu_ns "${pid[$m]}")
@@ -188,13 +189,13 @@ for round in $(seq "$rounds"); do
         bms[$m]=$((b1 - b0[$m]))
         rss[$m]=$(rss_kb "${pid[$m]}")
         brss[$m]=$(rss_kb "${bpid[$m]}")
-        bare_cpu=$((bare_cpu + bms[$m]))
-        bare_rss=$((bare_rss + brss[$m]))
+        bare_cpus+="${bms[$m]} "
+        bare_rsss+="${brss[$m]} "
         kill "${pid[$m]}" "${bpid[$m]}"
         wait "${pid[$m]}" "${bpid[$m]}" 2>/dev/null || true
     done
-    bare_cpu=$((bare_cpu / ${#modes[@]}))
-    bare_rss=$((bare_rss / ${#modes[@]}))
+    bare_cpu=$(tr ' ' '\n' <<<"$bare_cpus" | grep . | median)
+    bare_rss=$(tr ' ' '\n' <<<"$bare_rsss" | grep . | median)
     echo "round $round of $rounds"
     printf '%-5s %12s %12s %7s %10s %10s %7s\n' back-end "cpu ms" "bare cpu ms" ratio "rss kB" \
         "bare kB" ratio
@@ -212,7 +213,7 @@ for round in $(seq "$rounds"); do
     unset pid bpid c0 b0 w0 cms bms rss brss
 done
 echo "(display: $display_mode; CPU over ${span} s of idle after ${settle} s of start-up; memory at the end;"
-echo " ratios against the mean of the round's bare programs)"
+echo " ratios against the median of the round's bare programs)"
 echo "medians over $rounds rounds [each round's ratio]:"
 for mode in "${modes[@]}"; do
     m=${mode%%:*}
