@@ -14,21 +14,22 @@
 # processes can differ by a quarter from one minute to the next: the medians over
 # the rounds are the figures to quote.
 #
-# Two ways to run: "offscreen" (no display at all; with no notification area the
-# program keeps its window shown, maximised) and "tray" (a virtual X display with a
-# window manager and a notification area, where the program waits hidden in the
-# tray as it does on a desktop, and the bare program shows its small window).
+# Two ways to run: "tray" (a virtual X display with a window manager and a
+# notification area, where the program waits hidden in the tray as it does on a
+# desktop, and the bare program shows its small window) and "offscreen" (no
+# display at all; with no notification area the program keeps its window shown,
+# maximised, which the tray mode never does).
 #
 # usage: bench/idle.sh [BUILD_DIR] [SECONDS] [ROUNDS] [offscreen|tray]
 #   BUILD_DIR: a Release build with -DHORODIAL_BENCH=ON (default build/bench)
 #   SECONDS:   length of the measured span (default 60), after 5 seconds of start-up
 #   ROUNDS:    how many rounds (default 3)
-#   the last:  how the programs are shown (default offscreen)
+#   the last:  how the programs are shown: tray (default) or offscreen
 set -euo pipefail
 build=${1:-build/bench}
 span=${2:-60}
 rounds=${3:-3}
-display_mode=${4:-offscreen}
+display_mode=${4:-tray}
 case "$display_mode" in
 offscreen | tray) ;;
 *) echo "unknown display mode $display_mode (offscreen or tray)" >&2; exit 2 ;;
