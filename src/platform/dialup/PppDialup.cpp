@@ -224,16 +224,35 @@ PppDialup::Listing PppDialup::listedPidFiles(std::size_t index, const QString& f
         *stamp = last.stamp;
         return Listing::Ok;
     }
+    if (!last.watcher && last.looked) {
+        // Not watched (missing, unreadable, or refused by the notifications):
+        // looked at each time, and watched again once the answer is another.
+        const Listing listing = lookAtFolder(last, folder, names, stamp);
+        if (listing == last.outcome) {
+            return listing;
+        }
+        names->clear();
+    }
     // The watch is made before the folder is looked at, so that no change falls
     // between the look and the watch.
     const bool watched = watchFolder(last, folder);
+    const Listing listing = lookAtFolder(last, folder, names, stamp);
+    last.looked = true;
+    last.outcome = listing;
+    if (!watched || listing != Listing::Ok) {
+        last.watcher.reset();
+    }
+    return listing;
+}
+
+// The folder's pid files, listed again only when its stamp shows it may have
+// changed since it was last listed.
+PppDialup::Listing PppDialup::lookAtFolder(FolderListing& last, const QString& folder,
+                                           QStringList* names, FileStamp* stamp) {
     const std::optional<FileStamp> now = FileStamp::of(folder);
     if (last.valid && now && FileStamp::unchangedSince(last.stamp, last.listedAtNs, *now)) {
         *names = last.names;
         *stamp = last.stamp;
-        if (!watched) {
-            last.watcher.reset();
-        }
         return Listing::Ok;
     }
     last.valid = false;
@@ -244,9 +263,6 @@ PppDialup::Listing PppDialup::listedPidFiles(std::size_t index, const QString& f
         last.stamp = *stamp;
         last.listedAtNs = listedAt;
         last.names = *names;
-    }
-    if (!watched || listing != Listing::Ok) {
-        last.watcher.reset();
     }
     return listing;
 }

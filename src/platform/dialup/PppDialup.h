@@ -57,6 +57,9 @@ class PppDialup final : public DialupService {
         // and whether anything happened to it since.
         std::unique_ptr<QFileSystemWatcher> watcher;
         bool changed = true;
+        // Whether the folder was looked at yet, and what that gave.
+        bool looked = false;
+        Listing outcome = Listing::Ok;
     };
 
     QString path(const QString& relative) const;
@@ -64,6 +67,8 @@ class PppDialup final : public DialupService {
     Listing listedPidFiles(std::size_t index, const QString& folder, QStringList* names,
                            FileStamp* stamp) const;
     bool watchFolder(FolderListing& listing, const QString& folder) const;
+    static Listing lookAtFolder(FolderListing& last, const QString& folder, QStringList* names,
+                                FileStamp* stamp);
 
     QString m_root; // ends with "/"
     mutable std::array<FolderListing, kRunFolders.size()> m_listings;
