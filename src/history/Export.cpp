@@ -151,6 +151,14 @@ void appendJsonAmount(QByteArray& out, const std::optional<double>& v) {
     }
 }
 
+// A cost given in francs, as its two members: euros first, then francs.
+void appendJsonCost(QByteArray& out, const std::optional<double>& francs) {
+    out.append(",\"euros\":");
+    appendJsonAmount(out, francs ? std::optional<double>(euros(*francs)) : std::nullopt);
+    out.append(",\"francs\":");
+    appendJsonAmount(out, francs);
+}
+
 void appendJsonDuration(QByteArray& out, qint64 seconds) {
     out.append("\"secondes\":");
     appendNumber(out, seconds);
@@ -338,10 +346,7 @@ QByteArray exportJson(const ExportTable& table) {
         appendNumber(out, r.tariff);
         out.append(",\"nom_tarif\":");
         out.append(tariffs[static_cast<std::size_t>(r.tariff & 0xFF)]);
-        out.append(",\"euros\":");
-        appendJsonAmount(out, r.francs ? std::optional<double>(euros(*r.francs)) : std::nullopt);
-        out.append(",\"francs\":");
-        appendJsonAmount(out, r.francs);
+        appendJsonCost(out, r.francs);
         out.append('}');
     }
 
@@ -368,11 +373,7 @@ QByteArray exportJson(const ExportTable& table) {
 
     out.append("],\n\"total\":{");
     appendJsonDuration(out, table.totalSeconds);
-    out.append(",\"euros\":");
-    appendJsonAmount(out, table.totalFrancs ? std::optional<double>(euros(*table.totalFrancs))
-                                            : std::nullopt);
-    out.append(",\"francs\":");
-    appendJsonAmount(out, table.totalFrancs);
+    appendJsonCost(out, table.totalFrancs);
     out.append('}');
 
     if (table.outsidePlanSeconds) {
