@@ -68,17 +68,13 @@ bool isPidFileName(const char* name) {
 
 } // namespace
 
-// The pid file names of a folder, and the folder's stamp.
-PppDialup::Listing PppDialup::listPidFiles(const QString& folder, QStringList* names,
-                                           FileStamp* stamp) {
-    const std::optional<FileStamp> now = FileStamp::of(folder);
-    if (!now) {
-        return errno == ENOENT || errno == ENOTDIR ? Listing::Missing : Listing::Unreadable;
-    }
-    if (!S_ISDIR(now->mode)) {
+// The pid file names of a folder whose stamp is now, and that stamp.
+PppDialup::Listing PppDialup::listPidFiles(const QString& folder, const FileStamp& now,
+                                           QStringList* names, FileStamp* stamp) {
+    if (!S_ISDIR(now.mode)) {
         return Listing::Unreadable;
     }
-    *stamp = *now;
+    *stamp = now;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (dir == nullptr) {
         return Listing::Unreadable;
@@ -250,14 +246,18 @@ PppDialup::Listing PppDialup::listedPidFiles(std::size_t index, const QString& f
 PppDialup::Listing PppDialup::lookAtFolder(FolderListing& last, const QString& folder,
                                            QStringList* names, FileStamp* stamp) {
     const std::optional<FileStamp> now = FileStamp::of(folder);
-    if (last.valid && now && FileStamp::unchangedSince(last.stamp, last.listedAtNs, *now)) {
+    if (!now) {
+        last.valid = false;
+        return errno == ENOENT || errno == ENOTDIR ? Listing::Missing : Listing::Unreadable;
+    }
+    if (last.valid && FileStamp::unchangedSince(last.stamp, last.listedAtNs, *now)) {
         *names = last.names;
         *stamp = last.stamp;
         return Listing::Ok;
     }
     last.valid = false;
     const qint64 listedAt = wallClockNs();
-    const Listing listing = listPidFiles(folder, names, stamp);
+    const Listing listing = listPidFiles(folder, *now, names, stamp);
     if (listing == Listing::Ok) {
         last.valid = true;
         last.stamp = *stamp;

@@ -63,7 +63,8 @@ class PppDialup final : public DialupService {
     };
 
     QString path(const QString& relative) const;
-    static Listing listPidFiles(const QString& folder, QStringList* names, FileStamp* stamp);
+    static Listing listPidFiles(const QString& folder, const FileStamp& now, QStringList* names,
+                                FileStamp* stamp);
     Listing listedPidFiles(std::size_t index, const QString& folder, QStringList* names,
                            FileStamp* stamp) const;
     bool watchFolder(FolderListing& listing, const QString& folder) const;
