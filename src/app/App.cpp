@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopUrlOpener.h"
 #include "platform/Dialogs.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/ProgramIcon.h"
@@ -234,6 +235,10 @@ int runApplication(int argc, char** argv) {
         QTextStream err(stderr);
         return runCommand(line, out, err);
     }
+    // The font configuration is read on a second thread while the data folder is
+    // checked and the first panels are made; the window waits for it before its
+    // first text is measured.
+    const FontConfigWarmUp fontWarmUp;
 
     QString error;
     std::unique_ptr<DialupService> dialupService = createDialupService(line.dialup, &error);

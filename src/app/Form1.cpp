@@ -29,6 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/DialupService.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/ScreenInfo.h"
 #include "platform/Services.h"
 #include "platform/WindowFront.h"
@@ -84,6 +85,9 @@ void Form1::buildPanels() {
 
     m_history = new HistoryFrame(m_state, m_twips, canvas);
 
+    // The tips panel is the first to measure a text: the font configuration read
+    // ahead at start must be there by now.
+    awaitFontConfiguration();
     Frame5 = new TipsFrame(canvas);
     Frame5->setVisible(false);
     m_twips.place(Frame5, 420, 4410, 10500, 3000);
