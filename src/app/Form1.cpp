@@ -92,10 +92,7 @@ void Form1::buildPanels() {
     Frame5->setVisible(false);
     m_twips.place(Frame5, 420, 4410, 10500, 3000);
 
-    // Hidden until "Barre horaire"; the layouts give its width.
-    Frame8 = new TariffBarFrame(m_services.clock, m_state, m_services.screen, canvas);
-    m_twips.setLeft(Frame8, 360);
-    m_twips.setTop(Frame8, 0);
+    // The tariff bar "Barre horaire" comes here, made the first time it is wanted.
     Frame7 =
         new EntryFrame(m_services.dialogs, m_services.clock, m_state, m_twips, m_apppath, canvas);
     Frame7->setVisible(false);
@@ -194,11 +191,8 @@ void Form1::buildMenus() {
 void Form1::connectPanels() {
     connect(m_history, &HistoryFrame::rebuildRequested, this, &Form1::chartar);
     connect(m_history, &HistoryFrame::dateModeChanged, this, &Form1::showRangePanel);
-    connect(m_history, &HistoryFrame::tariffBarHideRequested, Frame8, &TariffBarFrame::hideBar);
-    connect(m_history, &HistoryFrame::tariffBarCloseRequested, Frame8,
-            &TariffBarFrame::Command12_Click);
-    connect(Frame8, &TariffBarFrame::ticked, this, &Form1::tariffBarTicked);
-    connect(Frame8, &TariffBarFrame::closed, this, [this] { m_history->setFiltersVisible(true); });
+    connect(m_history, &HistoryFrame::tariffBarHideRequested, this, &Form1::hideTariffBar);
+    connect(m_history, &HistoryFrame::tariffBarCloseRequested, this, &Form1::closeTariffBar);
     connect(m_tray, &TrayIntegration::showRequested, this, &Form1::showFromTray);
     connect(m_tray, &TrayIntegration::frontRequested, this, &Form1::bringToFront);
     connect(m_tray, &TrayIntegration::restoreRequested, this, &Form1::mnurestor_Click);
@@ -334,7 +328,6 @@ void Form1::load(Start start) {
         recovery = m_monitor->showLastConnection();
         Frame6->setHeading(QStringLiteral("Dernière : "));
         chartar();
-        m_twips.setTop(Frame8, 0);
     }
 
     if (start == Start::BackFromPlans || !trayArea) {
@@ -525,7 +518,41 @@ void Form1::affiinv_Click() {
 }
 
 void Form1::barhor_Click() {
-    Frame8->open();
+    tariffBar().open();
+}
+
+TariffBarFrame& Form1::tariffBar() {
+    if (Frame8) {
+        return *Frame8;
+    }
+    // Hidden until opened; the layouts give its width.
+    Frame8 = new TariffBarFrame(m_services.clock, m_state, m_services.screen, centralWidget());
+    placeTariffBar();
+    placeBefore(Frame8, {Frame7});
+    connect(Frame8, &TariffBarFrame::ticked, this, &Form1::tariffBarTicked);
+    connect(Frame8, &TariffBarFrame::closed, this, [this] { m_history->setFiltersVisible(true); });
+    return *Frame8;
+}
+
+bool Form1::tariffBarShown() const {
+    return Frame8 && !Frame8->isHidden();
+}
+
+void Form1::hideTariffBar() {
+    // A bar never made is hidden already.
+    if (Frame8) {
+        Frame8->hideBar();
+    }
+}
+
+void Form1::closeTariffBar() {
+    if (Frame8) {
+        Frame8->Command12_Click();
+        return;
+    }
+    // What "Fermer" does once the bar is hidden.
+    m_history->setFiltersVisible(true);
+    QCoreApplication::processEvents();
 }
 
 void Form1::tariffBarTicked() {
@@ -590,7 +617,7 @@ void Form1::rebuildKeepingView(EntryFrame::LogChange change) {
 }
 
 void Form1::entryOpened() {
-    Frame8->hideBar();
+    hideTariffBar();
     m_history->showFilters(false);
     Frame5->setVisible(false);
     Frame6->raise();
@@ -633,26 +660,57 @@ DateRangeFrame& Form1::dateRange() {
     if (m_layoutPlaced != 0) {
         placeDateRange();
     }
-    // Where it would lie had it been made with the other panels: above the
-    // history, under the panels made after it, and next after the history
-    // when the focus moves with the tab key.
-    Frame3->stackUnder(Frame5);
-    QWidget* before = Frame5->previousInFocusChain();
-    while (before != this &&
-           (before->focusPolicy() == Qt::NoFocus || Frame3->isAncestorOf(before))) {
-        before = before->previousInFocusChain();
-    }
-    for (QWidget* w = Frame3->nextInFocusChain(); Frame3->isAncestorOf(w);) {
-        QWidget* next = w->nextInFocusChain();
-        if (w->focusPolicy() != Qt::NoFocus) {
-            QWidget::setTabOrder(before, w);
-            before = w;
-        }
-        w = next;
-    }
+    // Above the history, under the panels made after it, and next after the
+    // history when the focus moves with the tab key.
+    placeBefore(Frame3, {Frame5, Frame8, Frame7});
     connect(Frame3, &DateRangeFrame::launchRequested, this, &Form1::chartar);
     connect(Frame3, &DateRangeFrame::closeRequested, this, [this] { setDateFilter(0); });
     return *Frame3;
+}
+
+void Form1::placeBefore(QWidget* panel, std::initializer_list<QWidget*> following) {
+    // following: the panels made after it, in order; those not made yet are null.
+    // The controls of the window in the tab order, the panel's own apart.
+    QList<QWidget*> chain;
+    QList<QWidget*> own;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            (panel->isAncestorOf(w) ? own : chain) << w;
+        }
+    }
+    bool stacked = false;
+    for (QWidget* next : following) {
+        if (next == nullptr) {
+            continue;
+        }
+        if (!stacked) {
+            panel->stackUnder(next);
+            stacked = true;
+        }
+        // Before the first control of the panels that follow.
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            if (next->isAncestorOf(chain.at(i))) {
+                if (i == 0) {
+                    return;
+                }
+                QWidget* before = chain.at(i - 1);
+                for (QWidget* w : own) {
+                    QWidget::setTabOrder(before, w);
+                    before = w;
+                }
+                return;
+            }
+        }
+    }
+}
+
+void Form1::placeTariffBar() {
+    m_twips.setLeft(Frame8, 360);
+    m_twips.setTop(Frame8, 0);
+    if (m_layoutPlaced != 0) {
+        applyPlacement(m_twips, Frame8, commonPlacement().frame8);
+        applyPlacement(m_twips, Frame8, layoutPlacement(m_layoutPlaced).frame8);
+    }
 }
 
 void Form1::placeDateRange() {
@@ -702,9 +760,10 @@ void Form1::applyLayout(int layout) {
     applyPlacement(m_twips, Frame7->Command14, common.command14);
     applyPlacement(m_twips, Frame6, l.frame6);
     Frame6->move(Frame6->x(), m_twips.px(20));
-    applyPlacement(m_twips, Frame8, common.frame8);
-    applyPlacement(m_twips, Frame8, l.frame8);
     m_layoutPlaced = layout;
+    if (Frame8) {
+        placeTariffBar();
+    }
     if (Frame3) {
         placeDateRange();
     }
@@ -883,7 +942,7 @@ void Form1::nvfai_Click() {
 }
 
 void Form1::saisie_Click() {
-    Frame8->Command12_Click();
+    closeTariffBar();
     applyTodayLabels();
     m_history->clearPlanFilterValue();
     Frame7->manualEntry();

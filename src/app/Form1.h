@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -106,8 +107,13 @@ class Form1 : public QMainWindow {
     // The date panel "Choix Date", made the first time it is needed: it stays
     // hidden until the range filter is chosen.
     DateRangeFrame& dateRange();
-    // The tariff bar: other panels close it (Command12_Click) or hide it (hideBar).
-    TariffBarFrame& tariffBar() const { return *Frame8; }
+    // The tariff bar "Barre horaire", made the first time it is opened or asked
+    // for: until then it is hidden, and hiding or closing it does what it would do
+    // to a hidden bar.
+    TariffBarFrame& tariffBar();
+    bool tariffBarShown() const;
+    void hideTariffBar();
+    void closeTariffBar();
     EntryFrame& entry() const { return *Frame7; }
     AssociationFrame& associations() const { return *Frame11; }
     BlockingFrame& blocking() const { return *Frame10; }
@@ -145,6 +151,11 @@ class Form1 : public QMainWindow {
     void applyLayout(int layout);
     // Places the date panel for the last layout placed.
     void placeDateRange();
+    void placeTariffBar();
+    // A panel made after the others takes the place it would have had among
+    // them: under the first of the panels made after it on screen, and before
+    // their controls for the tab key.
+    void placeBefore(QWidget* panel, std::initializer_list<QWidget*> following);
     void showInState(Qt::WindowStates state);
     void showFromTray();
     void bringToFront();

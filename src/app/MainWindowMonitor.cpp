@@ -153,7 +153,7 @@ void MainWindowMonitor::verifassoc() {
 }
 
 bool MainWindowMonitor::tariffBarShown() const {
-    return !m_window.tariffBar().isHidden();
+    return m_window.tariffBarShown();
 }
 
 void MainWindowMonitor::showPictures(const StripPictures& pictures) {
@@ -302,7 +302,7 @@ void MainWindowMonitor::selectPlanItem(int index) {
 
 void MainWindowMonitor::hideFiltersAndTariffBar() {
     m_window.history().showFilters(false);
-    m_window.tariffBar().hideBar();
+    m_window.hideTariffBar();
 }
 
 void MainWindowMonitor::applyCalcultps(const CalcultpsResult& result) {

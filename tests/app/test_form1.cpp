@@ -550,42 +550,80 @@ class TestForm1 : public QObject {
         QCOMPARE(h.data("List2"), (QList<int>{2}));
     }
 
-    // The date panel is made when the range filter is first chosen, in the place
-    // it would have had among the panels: shown over the others, and in the tab
-    // order between the history and the tariff bar.
-    void datePanelIsMadeOnFirstUseInItsPlace() {
+    // The date panel and the tariff bar are made when first wanted, in the places
+    // they would have had among the panels whichever comes first: on screen
+    // around the tips panel, and in the tab order between the history and the
+    // entry panel.
+    void panelsMadeOnFirstUseTakeTheirPlaces_data() {
+        QTest::addColumn<bool>("barFirst");
+        QTest::newRow("date panel first") << false;
+        QTest::newRow("tariff bar first") << true;
+    }
+    void panelsMadeOnFirstUseTakeTheirPlaces() {
+        QFETCH(bool, barFirst);
         Harness h;
         h.addPlan(QStringLiteral("A"));
         Form1& f = h.load();
         f.show();
         QVERIFY(!f.findChild<DateRangeFrame*>());
+        QVERIFY(!f.findChild<TariffBarFrame*>());
+        DateRangeFrame* frame = nullptr;
+        TariffBarFrame* bar = nullptr;
+        if (barFirst) {
+            bar = &f.tariffBar();
+            frame = &f.dateRange();
+        } else {
+            frame = &f.dateRange();
+            bar = &f.tariffBar();
+        }
+        QCOMPARE(f.findChild<DateRangeFrame*>(), frame);
+        QCOMPARE(f.findChild<TariffBarFrame*>(), bar);
+        QVERIFY(!frame->isVisibleTo(&f));
+        QVERIFY(!bar->isVisibleTo(&f));
+
+        // On screen: the date panel under the tips, the bar over them and under
+        // the entry panel.
+        QStringList stacking;
+        for (QObject* o : f.centralWidget()->children()) {
+            stacking << o->objectName();
+        }
+        const qsizetype tips = stacking.indexOf(QStringLiteral("Frame5"));
+        QCOMPARE(stacking.mid(tips - 1, 4),
+                 (QStringList{QStringLiteral("Frame3"), QStringLiteral("Frame5"),
+                              QStringLiteral("Frame8"), QStringLiteral("Frame7")}));
+
+        // The range filter shows the panel already made.
         h.find<QComboBox>("Combo4")->setCurrentIndex(1);
         f.history().Combo4_Click();
-        auto* frame = f.findChild<DateRangeFrame*>();
-        QVERIFY(frame && frame->isVisible());
-        QCOMPARE(&f.dateRange(), frame);
-        QCOMPARE(f.centralWidget()->children().last(), frame);
-        // The focus moves from the history's controls through the panel's, in order.
+        QVERIFY(frame->isVisible());
+        QCOMPARE(f.findChildren<DateRangeFrame*>().size(), 1);
+
+        // The focus moves from the history's controls through the date panel's,
+        // then the bar's button, then the entry panel's.
         QStringList order;
         QWidget* w = frame->Text3;
         do {
             w = w->previousInFocusChain();
         } while (w->focusPolicy() == Qt::NoFocus);
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 15; ++i) {
             order << w->objectName();
             do {
                 w = w->nextInFocusChain();
             } while (w->focusPolicy() == Qt::NoFocus);
         }
-        // Between the history's totals list and the tariff bar's button, as
-        // the panels are made one after the other.
         QStringList expected;
         for (const char* name :
              {"List3", "Text3", "Combo1", "Combo6", "Text5", "Combo2", "Combo7", "Option2_0",
               "Option2_1", "Option2_2", "Check1", "Command5", "Command6", "Command12"}) {
             expected << QLatin1String(name);
         }
-        QCOMPARE(order, expected);
+        QCOMPARE(order.mid(0, 14), expected);
+        QWidget* entryFirst = f.entry().nextInFocusChain();
+        while (entryFirst->focusPolicy() == Qt::NoFocus) {
+            entryFirst = entryFirst->nextInFocusChain();
+        }
+        QVERIFY(f.entry().isAncestorOf(entryFirst));
+        QCOMPARE(order.at(14), entryFirst->objectName());
     }
 
     void datePanelHidesThePlanLinesUnderIt() {
