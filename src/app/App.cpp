@@ -109,7 +109,28 @@ int App::start() {
     }
 
     newMainWindow()->load(Form1::Start::Fresh);
-    return m_quitting ? 0 : -1;
+    if (m_quitting) {
+        return 0;
+    }
+    // Into the notification area: no first paint to wait for.
+    if (m_main && !m_main->isVisible() && !m_plan) {
+        QTimer::singleShot(0, this, &App::up);
+    }
+    return -1;
+}
+
+void App::up() {
+    if (m_onceUp) {
+        const std::function<void()> run = std::move(m_onceUp);
+        m_onceUp = nullptr;
+        run();
+    }
+}
+
+void App::notificationServiceFound() {
+    if (m_main) {
+        m_main->notificationServiceFound();
+    }
 }
 
 void App::watch(QWidget* window) {
@@ -128,6 +149,7 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
             m_firstShown = true;
             logLine(m_verbose,
                     QStringLiteral("première fenêtre affichée : %1").arg(window->objectName()));
+            QTimer::singleShot(0, this, &App::up);
         }
     }
     return QObject::eventFilter(watched, event);
@@ -255,7 +277,8 @@ int runApplication(int argc, char** argv) {
 
     const QString configFolder = XdgAutostart::userConfigFolder();
     XdgAutostart autostart(configFolder);
-    FreedesktopNotifier notifier(QDBusConnection::sessionBus());
+    // The session bus is opened once the first window is up.
+    FreedesktopNotifier notifier;
     Services services(clock, dialogs, *dialupService, tray, screen, urlOpener, autostart, notifier,
                       configFolder);
     // The default printer; without one, a PDF in the documents folder. The
@@ -268,6 +291,13 @@ int runApplication(int argc, char** argv) {
 
     App program(services, line.dataFolder);
     program.setVerbose(line.verbose);
+    program.setOnceUp([&notifier] { notifier.start(QDBusConnection::sessionBus()); });
+    QObject::connect(&notifier, &FreedesktopNotifier::availabilityChanged, &program,
+                     [&program](bool available) {
+                         if (available) {
+                             program.notificationServiceFound();
+                         }
+                     });
     logLine(line.verbose,
             QStringLiteral("accès à distance : %1").arg(dialupService->backendName()));
     const int status = program.start();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -45,6 +47,12 @@ class App : public QObject {
     bool firstWindowShown() const { return m_firstShown; }
     // With verbose, the start-up and what the monitor sees go to the error output.
     void setVerbose(bool verbose);
+    // Run once the first window is on screen, or once the load step left the
+    // program in the notification area: what need not delay that window.
+    void setOnceUp(std::function<void()> onceUp) { m_onceUp = std::move(onceUp); }
+    // The desktop's notification service was found: notifications that waited
+    // for it are given their chance.
+    void notificationServiceFound();
 
     static QString secondCopyMessage();
     static QString dataFolderMessage(const QString& folder, const QString& reason);
@@ -60,6 +68,7 @@ class App : public QObject {
     Form1* newMainWindow();
     void watch(QWidget* window);
     void closeMainWindow();
+    void up();
 
     Services& m_services;
     const QString m_apppath;
@@ -72,6 +81,7 @@ class App : public QObject {
     // A finished connection waited to be recorded when the plan window opened.
     bool m_awaitedConnection = false;
     bool m_quitting = false;
+    std::function<void()> m_onceUp;
 };
 
 // The whole program: the application object, the command line, the real platform

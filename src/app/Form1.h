@@ -118,6 +118,9 @@ class Form1 : public QMainWindow {
     AssociationFrame& associations() const { return *Frame11; }
     BlockingFrame& blocking() const { return *Frame10; }
     NotificationRules& notifications() const { return *m_notifications; }
+    // The desktop's notification service was found after the last history build:
+    // today's shares are notified as that build would have.
+    void notificationServiceFound() { notifyDayShares(); }
     // Hidden in the notification area or minimised: the user does not see it.
     bool hiddenFromUser() const;
 

@@ -32,7 +32,19 @@ QDBusMessage busCall(const QString& method) {
 } // namespace
 
 FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QString iconName, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_icon(std::move(iconName)) {
+    : QObject(parent), m_icon(std::move(iconName)) {
+    start(bus);
+}
+
+FreedesktopNotifier::FreedesktopNotifier(QString iconName, QObject* parent)
+    : QObject(parent), m_icon(std::move(iconName)) {}
+
+void FreedesktopNotifier::start(const QDBusConnection& bus) {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    m_bus = bus;
     if (!m_bus.isConnected()) {
         // No session bus at all: there is no service and never will be.
         m_ownerKnown = true;

@@ -14,8 +14,8 @@ namespace horodial {
 // Notifications through the desktop's notification service on the session bus
 // (org.freedesktop.Notifications). Whether the service is there is learnt
 // without ever blocking: the bus is asked once in the background when the
-// object is made, and then tells when the service comes and goes. Until the
-// first answers arrive nothing is sent.
+// notifier is given it, and then tells when the service comes and goes. Until
+// the first answers arrive nothing is sent.
 class FreedesktopNotifier final : public QObject, public Notifier {
     Q_OBJECT
 
@@ -25,7 +25,16 @@ class FreedesktopNotifier final : public QObject, public Notifier {
     // iconName: the program's icon in the desktop's icon theme.
     explicit FreedesktopNotifier(QDBusConnection bus, QString iconName = QStringLiteral("horodial"),
                                  QObject* parent = nullptr);
+    // Without a bus yet: no service until start() gives it one. The program
+    // opens the session bus once its first window is up, so that the bus does
+    // not delay that window.
+    explicit FreedesktopNotifier(QString iconName = QStringLiteral("horodial"),
+                                 QObject* parent = nullptr);
     ~FreedesktopNotifier() override;
+
+    // The bus to ask; only the first call counts.
+    void start(const QDBusConnection& bus);
+    bool started() const { return m_started; }
 
     bool available() const override;
     bool send(const QString& summary, const QString& body, Urgency urgency) override;
@@ -48,7 +57,8 @@ class FreedesktopNotifier final : public QObject, public Notifier {
     void askCapabilities();
     void watchReply(QDBusPendingCallWatcher* watcher);
 
-    QDBusConnection m_bus;
+    QDBusConnection m_bus{QString()}; // no connection until start()
+    bool m_started = false;
     const QString m_icon;
     QDBusServiceWatcher* m_watcher = nullptr;
     bool m_owned = false;

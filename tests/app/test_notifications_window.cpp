@@ -101,6 +101,7 @@ class TestNotificationsWindow : public QObject {
     void recordingFinishedByHandIsNoNotice();
     void menuTurnsThemOffAndIsRemembered();
     void dayShareUsedAtStartGoesOutOnce();
+    void dayShareWaitsForTheServiceFoundAfterTheLoad();
     void dayShareUsedDuringAConnection();
 };
 
@@ -245,6 +246,21 @@ void TestNotificationsWindow::dayShareUsedAtStartGoesOutOnce() {
     QCOMPARE(h.notifier.sent.size(), 1);
     h.form->chartar();
     QCOMPARE(h.notifier.sent.size(), 1); // nothing used on the 11th yet
+}
+
+// The program opens the session bus once its window is up, after the load's
+// history build: the share used at start goes out when the service is found.
+void TestNotificationsWindow::dayShareWaitsForTheServiceFoundAfterTheLoad() {
+    Harness h(60);
+    h.notifier.serviceThere = false;
+    h.load();
+    QVERIFY(h.notifier.sent.isEmpty());
+    h.notifier.serviceThere = true;
+    h.form->notificationServiceFound();
+    QCOMPARE(h.summaries(), QStringList{QStringLiteral("Wanadoo : la part du jour est utilisée.")});
+    // The service tells of itself more than once: still once a day.
+    h.form->notificationServiceFound();
+    QCOMPARE(h.notifier.sent.size(), 1);
 }
 
 void TestNotificationsWindow::dayShareUsedDuringAConnection() {

@@ -170,6 +170,25 @@ TEST(NotifierOverDBus, NoServiceOnTheBusSendsNothingUntilOneComes) {
     EXPECT_EQ(rules.liveDebit(1, 1, warning(DebitDisplay::State::UsedUp, kUsedUp), true), 0);
 }
 
+TEST(NotifierOverDBus, AsksNothingUntilGivenItsBus) {
+    NotificationDaemonMock daemon;
+    ASSERT_EQ(daemon.startError(), QString());
+    FreedesktopNotifier notifier;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(notifier.started());
+    EXPECT_FALSE(notifier.checked());
+    EXPECT_FALSE(notifier.send(QStringLiteral("avant"), QString(), Notifier::Urgency::Normal));
+
+    notifier.start(daemon.bus());
+    ASSERT_TRUE(eventually([&] { return notifier.checked(); }));
+    ASSERT_TRUE(notifier.available());
+    EXPECT_TRUE(notifier.send(QStringLiteral("après"), QString(), Notifier::Urgency::Normal));
+    EXPECT_EQ(summaries(received(daemon, 1)), QStringList{QStringLiteral("après")});
+    // Given another bus later: the first one stays.
+    notifier.start(QDBusConnection(QStringLiteral("no-such-connection")));
+    EXPECT_TRUE(notifier.available());
+}
+
 TEST(NotifierOverDBus, NoBusAtAll) {
     FreedesktopNotifier notifier(QDBusConnection(QStringLiteral("no-such-connection")));
     EXPECT_TRUE(notifier.checked());
