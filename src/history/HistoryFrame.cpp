@@ -27,13 +27,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QStri
     return l;
 }
 
-// The column heading: the list's font, made smaller where the line above the
-// list is lower than the font, its letters spaced to stay over the list's columns.
+// The column heading: the list's font, its letters spaced to stay over the
+// list's columns.
 QFont headingFont(const QFont& listFont, int height) {
-    QFont f = listFont;
-    while (QFontMetrics(f).height() > height && f.pointSizeF() > 6) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    }
+    QFont f = fittedFont(listFont, height);
     const qreal listAdvance = QFontMetricsF(listFont).horizontalAdvance(QLatin1Char('0'));
     f.setLetterSpacing(QFont::AbsoluteSpacing,
                        listAdvance - QFontMetricsF(f).horizontalAdvance(QLatin1Char('0')));
