@@ -153,6 +153,11 @@ HistoryResult buildHistory(const HistoryInput& in, HistoryLineSink* lines) {
         end = rangeEndDay(in.rangeEnd);
     }
 
+    // Only this month and the one before can be in the current period: the
+    // other records are passed over without looking up their plan's reset day.
+    const int prevMonth = in.todayMonth == 1 ? 12 : in.todayMonth - 1;
+    const int prevYear = in.todayMonth == 1 ? in.todayYear - 1 : in.todayYear;
+
     std::vector<const TarcomRec*> chosen;
     const int nbcon = std::clamp<int>(log.count, 0, static_cast<int>(log.records.size()));
     chosen.reserve(static_cast<std::size_t>(nbcon));
@@ -172,7 +177,10 @@ HistoryResult buildHistory(const HistoryInput& in, HistoryLineSink* lines) {
                 continue;
             }
         } else if (in.mode == DateMode::CurrentPeriod) {
-            if (!inCurrentPeriod(r.jour, r.mois, r.annee, in.todayDay, in.todayMonth, in.todayYear,
+            const bool thisMonth = r.mois == in.todayMonth && r.annee == in.todayYear;
+            const bool monthBefore = r.mois == prevMonth && r.annee == prevYear;
+            if ((!thisMonth && !monthBefore) ||
+                !inCurrentPeriod(r.jour, r.mois, r.annee, in.todayDay, in.todayMonth, in.todayYear,
                                  act.resetDay(fai))) {
                 continue;
             }
