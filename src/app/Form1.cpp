@@ -40,6 +40,8 @@
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -92,10 +94,8 @@ void Form1::buildPanels() {
     Frame5->setVisible(false);
     m_twips.place(Frame5, 420, 4410, 10500, 3000);
 
-    // The tariff bar "Barre horaire" comes here, made the first time it is wanted.
-    Frame7 =
-        new EntryFrame(m_services.dialogs, m_services.clock, m_state, m_twips, m_apppath, canvas);
-    Frame7->setVisible(false);
+    // The tariff bar "Barre horaire" and the entry panel come here, each made the
+    // first time it is wanted.
 
     // The association and blocking panels, shown in place over the others.
     Frame11 =
@@ -199,19 +199,10 @@ void Form1::connectPanels() {
     connect(m_tray, &TrayIntegration::reduceRequested, this, &Form1::mnured_Click);
     connect(m_tray, &TrayIntegration::quitRequested, this, &Form1::mnuquit_Click);
     connect(Timer1, &QTimer::timeout, this, &Form1::tick);
-    connect(Frame7, &EntryFrame::connectionRecorded, this,
-            [this](const QString& duration, const QString& plan) {
-                m_monitor->notice().setDuration(duration);
-                m_monitor->notice().setPlan(plan);
-                m_monitor->connectionRecorded(duration, plan);
+    connect(m_history, &HistoryFrame::lineReleased, this,
+            [this](int index, const QString& text, int data) {
+                entry().historyLineReleased(index, text, data);
             });
-    connect(m_history, &HistoryFrame::lineReleased, Frame7, &EntryFrame::historyLineReleased);
-    connect(Frame7, &EntryFrame::opened, this, &Form1::entryOpened);
-    connect(Frame7, &EntryFrame::closed, this, &Form1::entryClosed);
-    connect(Frame7, &EntryFrame::logChanged, this, &Form1::rebuildKeepingView);
-    connect(Frame7, &EntryFrame::awaitedConnectionSettled, this, &Form1::awaitedConnectionSettled);
-    connect(Frame7, &EntryFrame::planWindowRequested, this, &Form1::nvfai_Click);
-    connect(Frame7, &EntryFrame::verifassocRequested, this, &Form1::verifassoc);
     connect(m_monitor, &MainWindowMonitor::associationCheckDue, this, &Form1::verifassoc);
     connect(Frame11, &AssociationFrame::showWindowRequested, this,
             [this] { showInState(m_etatfen); });
@@ -313,7 +304,7 @@ void Form1::load(Start start) {
         Frame6->setStart(QString());
         Frame6->setEnd(QString());
         applyTodayLabels();
-        Frame7->setToday(m_services.clock.today());
+        setEntryToday(m_services.clock.today());
         m_history->selectCurrentPeriodAllPlans();
 
         QCoreApplication::processEvents();
@@ -424,7 +415,11 @@ bool Form1::loadPlans() {
 
     const ActivePlans active = activePlansFrom(s);
     m_history->listPlans(s);
-    Frame7->setPlans(s);
+    if (Frame7) {
+        Frame7->setPlans(s);
+    } else {
+        m_entryPlans = s;
+    }
     m_planLines->showPlans(active);
     if (!active.lines.empty()) {
         defidate();
@@ -486,7 +481,7 @@ void Form1::chartar() {
     HistoryResult r = buildHistory(in, &m_history->nextHistoryLines());
 
     affiinv->setChecked(r.invertedChecked);
-    Frame7->closePanel();
+    closeEntry();
     m_planLines->showBars(r.bars);
     if (in.mode == DateMode::CurrentPeriod && in.planFilter == -1) {
         const QDate day(in.todayYear, in.todayMonth, in.todayDay);
@@ -528,10 +523,79 @@ TariffBarFrame& Form1::tariffBar() {
     // Hidden until opened; the layouts give its width.
     Frame8 = new TariffBarFrame(m_services.clock, m_state, m_services.screen, centralWidget());
     placeTariffBar();
-    placeBefore(Frame8, {Frame7});
+    placeBefore(Frame8);
     connect(Frame8, &TariffBarFrame::ticked, this, &Form1::tariffBarTicked);
     connect(Frame8, &TariffBarFrame::closed, this, [this] { m_history->setFiltersVisible(true); });
     return *Frame8;
+}
+
+EntryFrame& Form1::entry() {
+    if (Frame7) {
+        return *Frame7;
+    }
+    Frame7 = new EntryFrame(m_services.dialogs, m_services.clock, m_state, m_twips, m_apppath,
+                            centralWidget());
+    Frame7->setVisible(false);
+    placeEntry();
+    placeBefore(Frame7);
+    connect(Frame7, &EntryFrame::connectionRecorded, this,
+            [this](const QString& duration, const QString& plan) {
+                m_monitor->notice().setDuration(duration);
+                m_monitor->notice().setPlan(plan);
+                m_monitor->connectionRecorded(duration, plan);
+            });
+    connect(Frame7, &EntryFrame::opened, this, &Form1::entryOpened);
+    connect(Frame7, &EntryFrame::closed, this, &Form1::entryClosed);
+    connect(Frame7, &EntryFrame::logChanged, this, &Form1::rebuildKeepingView);
+    connect(Frame7, &EntryFrame::awaitedConnectionSettled, this, &Form1::awaitedConnectionSettled);
+    connect(Frame7, &EntryFrame::planWindowRequested, this, &Form1::nvfai_Click);
+    connect(Frame7, &EntryFrame::verifassocRequested, this, &Form1::verifassoc);
+    // What the load step and the history builds told the panel before it was made.
+    if (m_entryPlans) {
+        Frame7->setPlans(*m_entryPlans);
+        m_entryPlans.reset();
+    }
+    if (m_entryDay.isValid()) {
+        Frame7->setToday(m_entryDay);
+    }
+    if (m_entryClosed) {
+        Frame7->closePanel();
+    }
+    return *Frame7;
+}
+
+bool Form1::entryShown() const {
+    return Frame7 && !Frame7->isHidden();
+}
+
+void Form1::setEntryToday(const QDate& day) {
+    if (Frame7) {
+        Frame7->setToday(day);
+    } else {
+        m_entryDay = day;
+    }
+}
+
+void Form1::closeEntry() {
+    if (Frame7) {
+        Frame7->closePanel();
+        return;
+    }
+    // Closing a panel never made leaves nothing being changed.
+    m_state.enmodif = 0;
+    m_entryClosed = true;
+}
+
+void Form1::placeEntry() {
+    if (m_layoutPlaced == 0) {
+        return;
+    }
+    const CommonPlacement common = commonPlacement();
+    const LayoutPlacement l = layoutPlacement(m_layoutPlaced);
+    applyPlacement(m_twips, Frame7, common.frame7);
+    applyPlacement(m_twips, Frame7, l.frame7);
+    applyPlacement(m_twips, Frame7->Command1, common.command1);
+    applyPlacement(m_twips, Frame7->Command14, common.command14);
 }
 
 bool Form1::tariffBarShown() const {
@@ -556,7 +620,7 @@ void Form1::closeTariffBar() {
 }
 
 void Form1::tariffBarTicked() {
-    Frame7->closePanel();
+    closeEntry();
     m_history->setFiltersVisible(true);
 }
 
@@ -610,7 +674,7 @@ void Form1::rebuildKeepingView(EntryFrame::LogChange change) {
     }
     m_state.nomaj = false;
     if (edit) {
-        m_history->selectLine(Frame7->label33());
+        m_history->selectLine(entry().label33());
     } else {
         m_planLines->hideConnectionSegments();
     }
@@ -662,14 +726,18 @@ DateRangeFrame& Form1::dateRange() {
     }
     // Above the history, under the panels made after it, and next after the
     // history when the focus moves with the tab key.
-    placeBefore(Frame3, {Frame5, Frame8, Frame7});
+    placeBefore(Frame3);
     connect(Frame3, &DateRangeFrame::launchRequested, this, &Form1::chartar);
     connect(Frame3, &DateRangeFrame::closeRequested, this, [this] { setDateFilter(0); });
     return *Frame3;
 }
 
-void Form1::placeBefore(QWidget* panel, std::initializer_list<QWidget*> following) {
-    // following: the panels made after it, in order; those not made yet are null.
+void Form1::placeBefore(QWidget* panel) {
+    // The canvas's panels in the order they would have been made together; those
+    // made on first use are null until then.
+    const QWidget* const order[] = {
+        Frame3, Frame5, Frame8, Frame7, Frame11, Frame10, Frame6, &m_monitor->notice(), Text7};
+    const auto at = std::find(std::begin(order), std::end(order), panel);
     // The controls of the window in the tab order, the panel's own apart.
     QList<QWidget*> chain;
     QList<QWidget*> own;
@@ -679,17 +747,17 @@ void Form1::placeBefore(QWidget* panel, std::initializer_list<QWidget*> followin
         }
     }
     bool stacked = false;
-    for (QWidget* next : following) {
-        if (next == nullptr) {
+    for (auto next = at + 1; next < std::end(order); ++next) {
+        if (*next == nullptr) {
             continue;
         }
         if (!stacked) {
-            panel->stackUnder(next);
+            panel->stackUnder(const_cast<QWidget*>(*next));
             stacked = true;
         }
         // Before the first control of the panels that follow.
         for (qsizetype i = 0; i < chain.size(); ++i) {
-            if (next->isAncestorOf(chain.at(i))) {
+            if ((*next)->isAncestorOf(chain.at(i)) || *next == chain.at(i)) {
                 if (i == 0) {
                     return;
                 }
@@ -754,13 +822,12 @@ void Form1::applyLayout(int layout) {
     m_history->applyLayout(common, l);
     applyPlacement(m_twips, Frame6, common.frame6);
     Text7->setAutoFillBackground(false);
-    applyPlacement(m_twips, Frame7, common.frame7);
-    applyPlacement(m_twips, Frame7, l.frame7);
-    applyPlacement(m_twips, Frame7->Command1, common.command1);
-    applyPlacement(m_twips, Frame7->Command14, common.command14);
     applyPlacement(m_twips, Frame6, l.frame6);
     Frame6->move(Frame6->x(), m_twips.px(20));
     m_layoutPlaced = layout;
+    if (Frame7) {
+        placeEntry();
+    }
     if (Frame8) {
         placeTariffBar();
     }
@@ -945,7 +1012,7 @@ void Form1::saisie_Click() {
     closeTariffBar();
     applyTodayLabels();
     m_history->clearPlanFilterValue();
-    Frame7->manualEntry();
+    entry().manualEntry();
 }
 
 // "Lancement Auto": the window asks whether to start at log-on. It is not modal;

@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QString>
 
-#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -114,7 +114,10 @@ class Form1 : public QMainWindow {
     bool tariffBarShown() const;
     void hideTariffBar();
     void closeTariffBar();
-    EntryFrame& entry() const { return *Frame7; }
+    // The entry panel, made the first time it is wanted: until then what the
+    // load step and the history builds would tell it is kept for it.
+    EntryFrame& entry();
+    bool entryShown() const;
     AssociationFrame& associations() const { return *Frame11; }
     BlockingFrame& blocking() const { return *Frame10; }
     NotificationRules& notifications() const { return *m_notifications; }
@@ -158,7 +161,11 @@ class Form1 : public QMainWindow {
     // A panel made after the others takes the place it would have had among
     // them: under the first of the panels made after it on screen, and before
     // their controls for the tab key.
-    void placeBefore(QWidget* panel, std::initializer_list<QWidget*> following);
+    void placeBefore(QWidget* panel);
+    void placeEntry();
+    void setEntryToday(const QDate& day);
+    // The history builds and the tariff bar close the entry panel.
+    void closeEntry();
     void showInState(Qt::WindowStates state);
     void showFromTray();
     void bringToFront();
@@ -222,6 +229,9 @@ class Form1 : public QMainWindow {
     DateRangePanel m_rangeAtStart;
     int m_layoutPlaced = 0;
     EntryFrame* Frame7 = nullptr;
+    std::optional<PlanFiles::Snapshot> m_entryPlans; // for the entry panel once made
+    QDate m_entryDay;
+    bool m_entryClosed = false;
     AssociationFrame* Frame11 = nullptr;
     BlockingFrame* Frame10 = nullptr;
     TipsFrame* Frame5 = nullptr;

@@ -260,7 +260,7 @@ void MainWindowMonitor::setPlanMenuEnabled(bool enabled) {
 // ---- At the end of a connection ----
 
 bool MainWindowMonitor::entryPanelShown() const {
-    return !m_window.entry().isHidden();
+    return m_window.entryShown();
 }
 
 void MainWindowMonitor::leaveEntry() {

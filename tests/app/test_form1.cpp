@@ -18,6 +18,8 @@
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -83,8 +85,13 @@ struct Harness : DataFolder, FakeServices {
         return PlanFiles(dir.path()).readCount().valueOr(0) > 0 &&
                AssocFile(dir.path()).readCount().valueOr(0) < 1;
     }
+    // Run on the window between its making and its load step.
+    std::function<void(Form1&)> beforeLoad;
     Form1& load(Form1::Start start = Form1::Start::Fresh) {
         form = make();
+        if (beforeLoad) {
+            beforeLoad(*form);
+        }
         const bool asks = startupAsks();
         const qsizetype before = dialogs.asked.size();
         if (asks) {
@@ -550,47 +557,52 @@ class TestForm1 : public QObject {
         QCOMPARE(h.data("List2"), (QList<int>{2}));
     }
 
-    // The date panel and the tariff bar are made when first wanted, in the places
-    // they would have had among the panels whichever comes first: on screen
-    // around the tips panel, and in the tab order between the history and the
-    // entry panel.
+    // The date panel, the tariff bar and the entry panel are made when first
+    // wanted, in the places they would have had among the panels whichever comes
+    // first: on screen around the tips panel, and in the tab order between the
+    // history and the association panel.
     void panelsMadeOnFirstUseTakeTheirPlaces_data() {
-        QTest::addColumn<bool>("barFirst");
-        QTest::newRow("date panel first") << false;
-        QTest::newRow("tariff bar first") << true;
+        QTest::addColumn<QString>("order");
+        QTest::newRow("date panel, bar, entry") << QStringLiteral("dbe");
+        QTest::newRow("entry, bar, date panel") << QStringLiteral("ebd");
+        QTest::newRow("bar, entry, date panel") << QStringLiteral("bed");
     }
     void panelsMadeOnFirstUseTakeTheirPlaces() {
-        QFETCH(bool, barFirst);
+        QFETCH(QString, order);
         Harness h;
         h.addPlan(QStringLiteral("A"));
         Form1& f = h.load();
         f.show();
         QVERIFY(!f.findChild<DateRangeFrame*>());
         QVERIFY(!f.findChild<TariffBarFrame*>());
-        DateRangeFrame* frame = nullptr;
-        TariffBarFrame* bar = nullptr;
-        if (barFirst) {
-            bar = &f.tariffBar();
-            frame = &f.dateRange();
-        } else {
-            frame = &f.dateRange();
-            bar = &f.tariffBar();
+        QVERIFY(!f.findChild<EntryFrame*>());
+        for (const QChar c : order) {
+            if (c == QLatin1Char('d')) {
+                f.dateRange();
+            } else if (c == QLatin1Char('b')) {
+                f.tariffBar();
+            } else {
+                f.entry();
+            }
         }
-        QCOMPARE(f.findChild<DateRangeFrame*>(), frame);
-        QCOMPARE(f.findChild<TariffBarFrame*>(), bar);
-        QVERIFY(!frame->isVisibleTo(&f));
-        QVERIFY(!bar->isVisibleTo(&f));
+        auto* frame = f.findChild<DateRangeFrame*>();
+        QVERIFY(frame && !frame->isVisibleTo(&f));
+        QCOMPARE(&f.dateRange(), frame);
+        QVERIFY(!f.tariffBar().isVisibleTo(&f));
+        QVERIFY(!f.entry().isVisibleTo(&f));
+        QCOMPARE(f.findChildren<EntryFrame*>().size(), 1);
 
-        // On screen: the date panel under the tips, the bar over them and under
-        // the entry panel.
+        // On screen: the date panel under the tips, the bar and the entry panel
+        // over them and under the association panel.
         QStringList stacking;
         for (QObject* o : f.centralWidget()->children()) {
             stacking << o->objectName();
         }
         const qsizetype tips = stacking.indexOf(QStringLiteral("Frame5"));
-        QCOMPARE(stacking.mid(tips - 1, 4),
+        QCOMPARE(stacking.mid(tips - 1, 5),
                  (QStringList{QStringLiteral("Frame3"), QStringLiteral("Frame5"),
-                              QStringLiteral("Frame8"), QStringLiteral("Frame7")}));
+                              QStringLiteral("Frame8"), QStringLiteral("Frame7"),
+                              QStringLiteral("Frame11")}));
 
         // The range filter shows the panel already made.
         h.find<QComboBox>("Combo4")->setCurrentIndex(1);
@@ -599,31 +611,84 @@ class TestForm1 : public QObject {
         QCOMPARE(f.findChildren<DateRangeFrame*>().size(), 1);
 
         // The focus moves from the history's controls through the date panel's,
-        // then the bar's button, then the entry panel's.
-        QStringList order;
-        QWidget* w = frame->Text3;
-        do {
-            w = w->previousInFocusChain();
-        } while (w->focusPolicy() == Qt::NoFocus);
-        for (int i = 0; i < 15; ++i) {
-            order << w->objectName();
+        // the bar's button, the entry panel's, then the association panel's.
+        auto focusable = [](QWidget* w, bool forward) {
             do {
-                w = w->nextInFocusChain();
+                w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
             } while (w->focusPolicy() == Qt::NoFocus);
-        }
+            return w;
+        };
+        QWidget* w = focusable(frame->Text3, false);
+        QStringList seen;
         QStringList expected;
         for (const char* name :
              {"List3", "Text3", "Combo1", "Combo6", "Text5", "Combo2", "Combo7", "Option2_0",
               "Option2_1", "Option2_2", "Check1", "Command5", "Command6", "Command12"}) {
             expected << QLatin1String(name);
+            seen << w->objectName();
+            w = focusable(w, true);
         }
-        QCOMPARE(order.mid(0, 14), expected);
-        QWidget* entryFirst = f.entry().nextInFocusChain();
-        while (entryFirst->focusPolicy() == Qt::NoFocus) {
-            entryFirst = entryFirst->nextInFocusChain();
+        QCOMPARE(seen, expected);
+        // All of the entry panel's controls, one after the other.
+        qsizetype entryControls = 0;
+        for (QWidget* child : f.entry().findChildren<QWidget*>()) {
+            entryControls += child->focusPolicy() != Qt::NoFocus ? 1 : 0;
         }
-        QVERIFY(f.entry().isAncestorOf(entryFirst));
-        QCOMPARE(order.at(14), entryFirst->objectName());
+        QVERIFY(entryControls > 10);
+        for (qsizetype i = 0; i < entryControls; ++i) {
+            QVERIFY2(f.entry().isAncestorOf(w), qPrintable(w->objectName()));
+            w = focusable(w, true);
+        }
+        QVERIFY2(f.associations().isAncestorOf(w), qPrintable(w->objectName()));
+    }
+
+    // The entry panel made after the load holds what a panel made with the window
+    // would hold: today's date, the listed plans, the buttons of a new entry, its
+    // place in the layout.
+    void entryMadeLaterAsIfMadeWithTheWindow() {
+        auto stateOf = [](EntryFrame& e) {
+            QStringList out;
+            for (QLineEdit* t : e.Text2) {
+                out << t->text();
+            }
+            for (QLineEdit* t : e.Text1) {
+                out << t->text();
+            }
+            out << e.Label61->text() << QString::number(e.label76()) << QString::number(e.label77())
+                << QString::number(e.Combo5->currentIndex());
+            for (int i = 0; i < e.Combo5->count(); ++i) {
+                out << e.Combo5->itemText(i) << e.Combo5->itemData(i).toString();
+            }
+            for (QWidget* w : e.findChildren<QWidget*>()) {
+                out << w->objectName() + (w->isHidden() ? QStringLiteral(" hidden") : QString());
+            }
+            const QRect g = e.geometry();
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(g.x())
+                       .arg(g.y())
+                       .arg(g.width())
+                       .arg(g.height());
+            out << QString::number(e.Command1->x()) << QString::number(e.Command14->y());
+            out << (e.isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+            return out;
+        };
+        QStringList withWindow;
+        QStringList later;
+        for (const bool first : {true, false}) {
+            Harness h;
+            h.addPlan(QStringLiteral("Alpha"));
+            h.addPlan(QStringLiteral("Beta"), 1, 30, true, 15);
+            h.addPlan(QStringLiteral("Gamma"));
+            QVERIFY(!PlanFiles(h.dir.path()).writeDefault(2));
+            if (first) {
+                h.beforeLoad = [](Form1& f) { f.entry(); };
+            }
+            Form1& f = h.load();
+            QCOMPARE(f.state().enmodif, 0);
+            (first ? withWindow : later) = stateOf(f.entry());
+        }
+        QVERIFY(withWindow.contains(QStringLiteral("Beta           ")));
+        QCOMPARE(later, withWindow);
     }
 
     void datePanelHidesThePlanLinesUnderIt() {
