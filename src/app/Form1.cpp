@@ -97,12 +97,11 @@ void Form1::buildPanels() {
     // The tariff bar "Barre horaire" and the entry panel come here, each made the
     // first time it is wanted.
 
-    // The association and blocking panels, shown in place over the others.
+    // The association panel, shown in place over the others; the blocking panel
+    // comes after it, made the first time it is wanted.
     Frame11 =
         new AssociationFrame(m_services.dialogs, m_services.dialup, m_state, m_apppath, canvas);
     m_twips.place(Frame11, 400, 20, 10500, 5200);
-    Frame10 = new BlockingFrame(m_services.dialogs, m_apppath, canvas);
-    m_twips.place(Frame10, 400, 20, 7000, 3600);
 
     // The last-connection strip, the notice and the one-second tick.
     m_monitor = new MainWindowMonitor(*this, m_services, m_apppath, canvas);
@@ -380,10 +379,11 @@ void Form1::assoc_Click() {
 }
 
 void Form1::blocdemande_Click() {
-    Frame10->prepare();
+    BlockingFrame& panel = blocking();
+    panel.prepare();
     defassoc();
-    Frame10->show();
-    Frame10->raise();
+    panel.show();
+    panel.raise();
     Frame6->raise();
     QCoreApplication::processEvents();
 }
@@ -562,6 +562,15 @@ EntryFrame& Form1::entry() {
         Frame7->closePanel();
     }
     return *Frame7;
+}
+
+BlockingFrame& Form1::blocking() {
+    if (Frame10 == nullptr) {
+        Frame10 = new BlockingFrame(m_services.dialogs, m_apppath, centralWidget());
+        m_twips.place(Frame10, 400, 20, 7000, 3600);
+        placeBefore(Frame10);
+    }
+    return *Frame10;
 }
 
 bool Form1::entryShown() const {

@@ -119,7 +119,8 @@ class Form1 : public QMainWindow {
     EntryFrame& entry();
     bool entryShown() const;
     AssociationFrame& associations() const { return *Frame11; }
-    BlockingFrame& blocking() const { return *Frame10; }
+    // The blocking panel, made the first time it is wanted.
+    BlockingFrame& blocking();
     NotificationRules& notifications() const { return *m_notifications; }
     // The desktop's notification service was found after the last history build:
     // today's shares are notified as that build would have.

@@ -7,6 +7,7 @@
 #include "app/MainWindowMonitor.h"
 #include "assoc/AssocRules.h"
 #include "assoc/AssociationFrame.h"
+#include "assoc/BlockingFrame.h"
 #include "desktop/Form3.h"
 #include "desktop/Form5.h"
 #include "history/DateRangeFrame.h"
@@ -557,15 +558,15 @@ class TestForm1 : public QObject {
         QCOMPARE(h.data("List2"), (QList<int>{2}));
     }
 
-    // The date panel, the tariff bar and the entry panel are made when first
-    // wanted, in the places they would have had among the panels whichever comes
-    // first: on screen around the tips panel, and in the tab order between the
-    // history and the association panel.
+    // The date panel, the tariff bar, the entry panel and the blocking panel are
+    // made when first wanted, in the places they would have had among the panels
+    // whichever comes first: on screen around the tips and association panels,
+    // and in the tab order between the history and the last-connection strip.
     void panelsMadeOnFirstUseTakeTheirPlaces_data() {
         QTest::addColumn<QString>("order");
-        QTest::newRow("date panel, bar, entry") << QStringLiteral("dbe");
-        QTest::newRow("entry, bar, date panel") << QStringLiteral("ebd");
-        QTest::newRow("bar, entry, date panel") << QStringLiteral("bed");
+        QTest::newRow("date panel, bar, entry, blocking") << QStringLiteral("dbek");
+        QTest::newRow("blocking, entry, bar, date panel") << QStringLiteral("kebd");
+        QTest::newRow("bar, blocking, entry, date panel") << QStringLiteral("bked");
     }
     void panelsMadeOnFirstUseTakeTheirPlaces() {
         QFETCH(QString, order);
@@ -576,15 +577,19 @@ class TestForm1 : public QObject {
         QVERIFY(!f.findChild<DateRangeFrame*>());
         QVERIFY(!f.findChild<TariffBarFrame*>());
         QVERIFY(!f.findChild<EntryFrame*>());
+        QVERIFY(!f.findChild<BlockingFrame*>());
         for (const QChar c : order) {
             if (c == QLatin1Char('d')) {
                 f.dateRange();
             } else if (c == QLatin1Char('b')) {
                 f.tariffBar();
-            } else {
+            } else if (c == QLatin1Char('e')) {
                 f.entry();
+            } else {
+                f.blocking();
             }
         }
+        QVERIFY(!f.blocking().isVisibleTo(&f));
         auto* frame = f.findChild<DateRangeFrame*>();
         QVERIFY(frame && !frame->isVisibleTo(&f));
         QCOMPARE(&f.dateRange(), frame);
@@ -599,10 +604,11 @@ class TestForm1 : public QObject {
             stacking << o->objectName();
         }
         const qsizetype tips = stacking.indexOf(QStringLiteral("Frame5"));
-        QCOMPARE(stacking.mid(tips - 1, 5),
+        QCOMPARE(stacking.mid(tips - 1, 7),
                  (QStringList{QStringLiteral("Frame3"), QStringLiteral("Frame5"),
                               QStringLiteral("Frame8"), QStringLiteral("Frame7"),
-                              QStringLiteral("Frame11")}));
+                              QStringLiteral("Frame11"), QStringLiteral("Frame10"),
+                              QStringLiteral("Frame6")}));
 
         // The range filter shows the panel already made.
         h.find<QComboBox>("Combo4")->setCurrentIndex(1);
@@ -629,17 +635,22 @@ class TestForm1 : public QObject {
             w = focusable(w, true);
         }
         QCOMPARE(seen, expected);
-        // All of the entry panel's controls, one after the other.
-        qsizetype entryControls = 0;
-        for (QWidget* child : f.entry().findChildren<QWidget*>()) {
-            entryControls += child->focusPolicy() != Qt::NoFocus ? 1 : 0;
+        // All of the entry panel's controls, then the association panel's, then
+        // the blocking panel's, each one after the other.
+        for (QWidget* panel :
+             std::initializer_list<QWidget*>{&f.entry(), &f.associations(), &f.blocking()}) {
+            qsizetype controls = 0;
+            for (QWidget* child : panel->findChildren<QWidget*>()) {
+                // A list's pop-up is a window of its own, outside the window's tab order.
+                controls += child->focusPolicy() != Qt::NoFocus && child->window() == &f ? 1 : 0;
+            }
+            QVERIFY(controls > 1);
+            for (qsizetype i = 0; i < controls; ++i) {
+                QVERIFY2(panel->isAncestorOf(w), qPrintable(w->objectName()));
+                w = focusable(w, true);
+            }
         }
-        QVERIFY(entryControls > 10);
-        for (qsizetype i = 0; i < entryControls; ++i) {
-            QVERIFY2(f.entry().isAncestorOf(w), qPrintable(w->objectName()));
-            w = focusable(w, true);
-        }
-        QVERIFY2(f.associations().isAncestorOf(w), qPrintable(w->objectName()));
+        QVERIFY2(!f.blocking().isAncestorOf(w), qPrintable(w->objectName()));
     }
 
     // The entry panel made after the load holds what a panel made with the window
