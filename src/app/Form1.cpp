@@ -199,8 +199,8 @@ void Form1::connectPanels() {
     connect(m_tray, &TrayIntegration::quitRequested, this, &Form1::mnuquit_Click);
     connect(Timer1, &QTimer::timeout, this, &Form1::tick);
     connect(m_history, &HistoryFrame::lineReleased, this,
-            [this](int index, const QString& text, int data) {
-                entry().historyLineReleased(index, text, data);
+            [this](int index, const QString& text, int lineData) {
+                entry().historyLineReleased(index, text, lineData);
             });
     connect(m_monitor, &MainWindowMonitor::associationCheckDue, this, &Form1::verifassoc);
     connect(Frame11, &AssociationFrame::showWindowRequested, this,
