@@ -238,6 +238,10 @@ void App::quit() {
 
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The font configuration is read on a second thread while the program sets
+    // itself up, checks the data folder and makes the first panels; the window
+    // waits for it before its first text is measured.
+    const FontConfigWarmUp fontWarmUp;
     QApplication::setStyle(new ProgramStyle);
     installToolkitFrench();
     QApplication::setApplicationName(QStringLiteral("horodial"));
@@ -257,11 +261,6 @@ int runApplication(int argc, char** argv) {
         QTextStream err(stderr);
         return runCommand(line, out, err);
     }
-    // The font configuration is read on a second thread while the data folder is
-    // checked and the first panels are made; the window waits for it before its
-    // first text is measured.
-    const FontConfigWarmUp fontWarmUp;
-
     QString error;
     std::unique_ptr<DialupService> dialupService = createDialupService(line.dialup, &error);
     if (!dialupService) {

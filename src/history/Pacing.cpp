@@ -78,13 +78,16 @@ std::vector<PlanUse> planUses(const HistoryResult& periodBuild, const LogFile::S
     const int nbfai = std::clamp<int>(plans.count, 0, static_cast<int>(plans.plans.size()));
     std::vector<qint64> todaySeconds(static_cast<std::size_t>(nbfai) + 1, 0);
     const int nbcon = std::clamp<int>(log.count, 0, static_cast<int>(log.records.size()));
+    const int day = today.day();
+    const int month = today.month();
+    const int year = today.year();
     for (int n = 1; n <= nbcon; ++n) {
         const TarcomRec& r = log.records[static_cast<std::size_t>(n - 1)];
         if (r.fai == 0 || r.fai > nbfai || r.deleted() || r.tarif != 1 ||
             plans.plans[static_cast<std::size_t>(r.fai - 1)].settings.deleted()) {
             continue;
         }
-        if (r.jour != today.day() || r.mois != today.month() || r.annee != today.year()) {
+        if (r.jour != day || r.mois != month || r.annee != year) {
             continue;
         }
         todaySeconds[r.fai] += qint64(r.heure) * 3600 + qint64(r.minute) * 60 + r.seconde;
