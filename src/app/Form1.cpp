@@ -67,8 +67,10 @@ Form1::Form1(Services& services, const QString& apppath, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(product::idleCaption());
-    buildPanels();
+    // The menus measure no text: made first, they are made while the font
+    // configuration is still being read (see buildPanels).
     buildMenus();
+    buildPanels();
     connectPanels();
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { sessionEnding(); });
@@ -87,6 +89,13 @@ void Form1::buildPanels() {
 
     m_history = new HistoryFrame(m_state, m_twips, canvas);
 
+    // The association panel, shown in place over the others, measures no text
+    // when made, like the panels above: it is made before the wait for the fonts
+    // and put in its place among the panels once they are all made.
+    Frame11 =
+        new AssociationFrame(m_services.dialogs, m_services.dialup, m_state, m_apppath, canvas);
+    m_twips.place(Frame11, 400, 20, 10500, 5200);
+
     // The tips panel is the first to measure a text: the font configuration read
     // ahead at start must be there by now.
     awaitFontConfiguration();
@@ -94,14 +103,9 @@ void Form1::buildPanels() {
     Frame5->setVisible(false);
     m_twips.place(Frame5, 420, 4410, 10500, 3000);
 
-    // The tariff bar "Barre horaire" and the entry panel come here, each made the
-    // first time it is wanted.
-
-    // The association panel, shown in place over the others; the blocking panel
-    // comes after it, made the first time it is wanted.
-    Frame11 =
-        new AssociationFrame(m_services.dialogs, m_services.dialup, m_state, m_apppath, canvas);
-    m_twips.place(Frame11, 400, 20, 10500, 5200);
+    // The tariff bar "Barre horaire" and the entry panel come here, then the
+    // association panel, then the blocking panel; the tariff bar, the entry panel
+    // and the blocking panel are made the first time they are wanted.
 
     // The last-connection strip, the notice and the one-second tick.
     m_monitor = new MainWindowMonitor(*this, m_services, m_apppath, canvas);
@@ -111,6 +115,8 @@ void Form1::buildPanels() {
     Text7 = new QLineEdit(canvas);
     Text7->setObjectName(QStringLiteral("Text7"));
     Text7->setGeometry(-100, -100, 10, 10);
+    // Under the strip on screen, and before it in the tab order.
+    placeBefore(Frame11);
 
     m_tray = new TrayIntegration(m_services.tray, *this);
 
