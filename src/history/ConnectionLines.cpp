@@ -161,20 +161,32 @@ bool orderFromFields(const std::vector<const TarcomRec*>& chosen,
            });
 }
 
+// The text of each chosen connection's line, in the order the records lie.
+std::vector<QString> lineTexts(const std::vector<const TarcomRec*>& chosen,
+                               const std::vector<QString>& names) {
+    const ConnectionLineWriter writer(names);
+    LineUnits units;
+    std::vector<QString> texts;
+    texts.reserve(chosen.size());
+    for (const TarcomRec* r : chosen) {
+        units.clear();
+        writer.write(*r, units);
+        texts.push_back(units.toString());
+    }
+    return texts;
+}
+
 // Every line made, then put in order by afficon.
 std::vector<HistoryLine> linesByAfficon(const std::vector<const TarcomRec*>& chosen,
                                         const std::vector<QString>& names, int ordretri,
                                         std::vector<quint32>* shownOrder) {
-    const ConnectionLineWriter writer(names);
-    LineUnits units;
+    std::vector<QString> texts = lineTexts(chosen, names);
     std::vector<HistoryLine> lines;
     lines.reserve(chosen.size());
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        units.clear();
-        writer.write(*chosen[i], units);
         // afficon orders on the texts and years alone: the item data carries
         // each line's index through it.
-        lines.push_back({units.toString(), static_cast<int>(i) + 1, chosen[i]->annee});
+        lines.push_back({std::move(texts[i]), static_cast<int>(i) + 1, chosen[i]->annee});
     }
     lines = afficon(std::move(lines), ordretri);
     if (shownOrder) {
@@ -278,15 +290,7 @@ void streamFromFields(const std::vector<const TarcomRec*>& chosen,
 std::vector<HistoryLine> keepFromFields(const std::vector<const TarcomRec*>& chosen,
                                         const std::vector<QString>& names, int ordretri,
                                         std::vector<quint32>* shownOrder) {
-    const ConnectionLineWriter writer(names);
-    LineUnits units;
-    std::vector<QString> texts;
-    texts.reserve(chosen.size());
-    for (const TarcomRec* r : chosen) {
-        units.clear();
-        writer.write(*r, units);
-        texts.push_back(units.toString());
-    }
+    std::vector<QString> texts = lineTexts(chosen, names);
     const auto orderTies = [&texts](std::vector<Entry>::iterator first,
                                     std::vector<Entry>::iterator last) {
         std::stable_sort(first, last, [&texts](const Entry& a, const Entry& b) {
