@@ -625,11 +625,8 @@ void Form1::hideTariffBar() {
 }
 
 void Form1::closeTariffBar() {
-    if (Frame8) {
-        Frame8->Command12_Click();
-        return;
-    }
-    // What "Fermer" does once the bar is hidden.
+    // What the bar's "Fermer" does, whether or not the bar was ever made.
+    hideTariffBar();
     m_history->setFiltersVisible(true);
     QCoreApplication::processEvents();
 }
