@@ -15,6 +15,7 @@
 #include "platform/MessageBoxDialogs.h"
 #include "platform/ProgramIcon.h"
 #include "platform/ProgramStyle.h"
+#include "platform/StartupHeap.h"
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
 #include "platform/Services.h"
@@ -35,6 +36,11 @@
 namespace horodial {
 
 namespace {
+
+// The memory kept ready for the window's start: what it holds in use when first
+// painted over a full log (about 4 MB, the window's backing store included),
+// with some room.
+constexpr std::size_t kStartupHeapBytes = 6 * 1024 * 1024;
 
 void logLine(bool verbose, const QString& text) {
     if (verbose) {
@@ -240,8 +246,10 @@ int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     // The font configuration is read on a second thread while the program sets
     // itself up, checks the data folder and makes the first panels; the window
-    // waits for it before its first text is measured.
-    const FontConfigWarmUp fontWarmUp;
+    // waits for it before its first text is measured. The same thread then faults
+    // in the memory kept for the window's start.
+    const StartupHeap startupHeap = reserveStartupHeap(kStartupHeapBytes);
+    const FontConfigWarmUp fontWarmUp([startupHeap] { prefaultStartupHeap(startupHeap); });
     QApplication::setStyle(new ProgramStyle);
     installToolkitFrench();
     QApplication::setApplicationName(QStringLiteral("horodial"));
@@ -290,7 +298,11 @@ int runApplication(int argc, char** argv) {
 
     App program(services, line.dataFolder);
     program.setVerbose(line.verbose);
-    program.setOnceUp([&notifier] { notifier.start(QDBusConnection::sessionBus()); });
+    program.setOnceUp([&notifier] {
+        awaitWarmUp();
+        releaseStartupHeap();
+        notifier.start(QDBusConnection::sessionBus());
+    });
     QObject::connect(&notifier, &FreedesktopNotifier::availabilityChanged, &program,
                      [&program](bool available) {
                          if (available) {
