@@ -63,10 +63,9 @@ StartupHeap reserveStartupHeap(std::size_t bytes) {
     if (end == std::uintptr_t(-1) || top > end || blockAt < end - top - page || blockAt >= end) {
         return {};
     }
-    const std::uintptr_t from = (end - top + page - 1) & ~(page - 1);
-    if (from >= end) {
-        return {};
-    }
+    // From the page where the free top begins: the part of that page below it is
+    // in use, so already faulted in.
+    const std::uintptr_t from = (end - top) & ~(page - 1);
     return {reinterpret_cast<char*>(from), static_cast<std::size_t>(end - from)};
 }
 

@@ -1,6 +1,7 @@
 // The fonts of the widgets layer: the font configuration read ahead on a second
 // thread, which may end at any moment (the program may stop at a message before
-// its window), and a font fitted to a line's height.
+// its window) and whose further work the wait for the fonts does not wait for,
+// and a font fitted to a line's height.
 #include "QtTestMain.h"
 #include "platform/FontConfigWarmUp.h"
 #include "platform/Fonts.h"
@@ -8,6 +9,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 
 using namespace horodial;
 
@@ -17,6 +22,7 @@ class TestFonts : public QObject {
   private slots:
     void endsWhileReadingAndAgain();
     void toolkitMeasuresAfterIt();
+    void furtherWorkDoesNotHoldTheFonts();
     void fittedAsHalfPointStepsDownWouldFit();
 };
 
@@ -37,6 +43,26 @@ void TestFonts::toolkitMeasuresAfterIt() {
     awaitFontConfiguration();
     QVERIFY(!QFontDatabase::families().isEmpty());
     QVERIFY(QFontMetrics(QFont()).height() > 0);
+}
+
+void TestFonts::furtherWorkDoesNotHoldTheFonts() {
+    std::promise<void> letGo;
+    std::shared_future<void> go = letGo.get_future().share();
+    std::atomic<bool> done{false};
+    const FontConfigWarmUp warmUp([go, &done] {
+        go.wait();
+        done = true;
+    });
+    // The fonts are ready while the further work still waits.
+    auto fonts = std::async(std::launch::async, [] { awaitFontConfiguration(); });
+    const bool fontsReady = fonts.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool doneEarly = done;
+    letGo.set_value();
+    QVERIFY(fontsReady);
+    QVERIFY(!doneEarly);
+    // The end of the warm-up waits for it.
+    awaitWarmUp();
+    QVERIFY(done);
 }
 
 // The size found is the one that taking half a point off at a time from the
