@@ -41,6 +41,7 @@ namespace {
 // painted over a full log (about 4 MB, the window's backing store included),
 // with some room.
 constexpr std::size_t kStartupHeapBytes = 6 * 1024 * 1024;
+constexpr int kStartupHeapHeldMs = 2000;
 
 void logLine(bool verbose, const QString& text) {
     if (verbose) {
@@ -250,6 +251,13 @@ int runApplication(int argc, char** argv) {
     // in the memory kept for the window's start.
     const StartupHeap startupHeap = reserveStartupHeap(kStartupHeapBytes);
     const FontConfigWarmUp fontWarmUp([startupHeap] { prefaultStartupHeap(startupHeap); });
+    // That memory is given back once the first window is painted; a start held
+    // before any window (a question asked first) gives it back all the same.
+    const auto endStartupHeap = [] {
+        awaitWarmUp();
+        releaseStartupHeap();
+    };
+    QTimer::singleShot(kStartupHeapHeldMs, &app, endStartupHeap);
     QApplication::setStyle(new ProgramStyle);
     installToolkitFrench();
     QApplication::setApplicationName(QStringLiteral("horodial"));
@@ -298,9 +306,8 @@ int runApplication(int argc, char** argv) {
 
     App program(services, line.dataFolder);
     program.setVerbose(line.verbose);
-    program.setOnceUp([&notifier] {
-        awaitWarmUp();
-        releaseStartupHeap();
+    program.setOnceUp([&notifier, endStartupHeap] {
+        endStartupHeap();
         notifier.start(QDBusConnection::sessionBus());
     });
     QObject::connect(&notifier, &FreedesktopNotifier::availabilityChanged, &program,
