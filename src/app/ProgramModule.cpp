@@ -42,7 +42,10 @@ void* programModuleEntry(const char* file, const char* entry,
             continue;
         }
         // Its own symbols stay its own: nothing it holds replaces the program's.
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // The module is linked to be bound whole as it loads, so a missing symbol
+        // of its own fails here; the libraries it brings bind their calls when
+        // first made, as they do for any program that links them.
+        void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (module == nullptr) {
             why += std::string("\n  ") + ::dlerror();
             continue;
