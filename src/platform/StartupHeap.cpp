@@ -18,9 +18,16 @@ constexpr int kUsualMmapThreshold = 128 * 1024;
 // process (about 2 MB for 800 x 600) come below it.
 constexpr int kStartMmapThreshold = 4 * 1024 * 1024;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
 // A sanitizer's allocator replaces the C library's: its settings mean nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kLibraryAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(memory_sanitizer)
+constexpr bool kLibraryAllocator = false;
+#else
+constexpr bool kLibraryAllocator = true;
+#endif
 #else
 constexpr bool kLibraryAllocator = true;
 #endif
