@@ -32,6 +32,9 @@ constexpr bool kLibraryAllocator = true;
 constexpr bool kLibraryAllocator = true;
 #endif
 
+// Whether the allocator's settings are the start's, to be given back once.
+bool held = false;
+
 } // namespace
 
 StartupHeap reserveStartupHeap(std::size_t bytes) {
@@ -43,6 +46,7 @@ StartupHeap reserveStartupHeap(std::size_t bytes) {
         return {};
     }
     const auto page = static_cast<std::uintptr_t>(pageSize);
+    held = true;
     ::mallopt(M_MMAP_THRESHOLD, kStartMmapThreshold);
     // Each time the heap grows it grows by this much more than asked, and a trim
     // leaves this much at its top.
@@ -85,9 +89,10 @@ bool prefaultStartupHeap(const StartupHeap& heap) {
 }
 
 void releaseStartupHeap() {
-    if (!kLibraryAllocator) {
+    if (!held) {
         return;
     }
+    held = false;
     ::mallopt(M_TOP_PAD, kUsualTopPad);
     ::mallopt(M_MMAP_THRESHOLD, kUsualMmapThreshold);
     ::malloc_trim(0);

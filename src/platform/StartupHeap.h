@@ -29,7 +29,8 @@ StartupHeap reserveStartupHeap(std::size_t bytes);
 bool prefaultStartupHeap(const StartupHeap& heap);
 
 // Main thread, once the start is over: the allocator's usual settings, and the
-// free memory at the top of the heap and in whole free pages given back.
+// free memory at the top of the heap and in whole free pages given back. Only
+// the first call after a reservation does anything.
 void releaseStartupHeap();
 
 } // namespace horodial
