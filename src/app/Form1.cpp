@@ -747,7 +747,7 @@ DateRangeFrame& Form1::dateRange() {
 void Form1::placeBefore(QWidget* panel) {
     // The canvas's panels in the order they would have been made together; those
     // made on first use are null until then.
-    const QWidget* const order[] = {
+    QWidget* const order[] = {
         Frame3, Frame5, Frame8, Frame7, Frame11, Frame10, Frame6, &m_monitor->notice(), Text7};
     const auto at = std::find(std::begin(order), std::end(order), panel);
     // The controls of the window in the tab order, the panel's own apart.
@@ -764,7 +764,7 @@ void Form1::placeBefore(QWidget* panel) {
             continue;
         }
         if (!stacked) {
-            panel->stackUnder(const_cast<QWidget*>(*next));
+            panel->stackUnder(*next);
             stacked = true;
         }
         // Before the first control of the panels that follow.
