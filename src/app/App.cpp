@@ -1,24 +1,22 @@
 #include "app/App.h"
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "app/DataFolder.h"
+#include "cli/CommandLine.h"
 #include "app/Form1.h"
-#include "app/ModulePrinter.h"
-#include "app/ProgramModule.h"
 #include "app/SingleInstance.h"
 #include "plans/Form2.h"
 #include "platform/Clock.h"
 #include "platform/DesktopUrlOpener.h"
 #include "platform/Dialogs.h"
-#include "platform/FontConfigWarmUp.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/ProgramIcon.h"
 #include "platform/ProgramStyle.h"
+#include "platform/QtLinePrinter.h"
 #include "platform/QtScreenInfo.h"
 #include "platform/QtTray.h"
 #include "platform/Services.h"
-#include "platform/StartupHeap.h"
 #include "platform/ToolkitLanguage.h"
 #include "platform/XdgAutostart.h"
 #include "platform/dialup/DialupFactory.h"
@@ -36,12 +34,6 @@
 namespace horodial {
 
 namespace {
-
-// The memory kept ready for the window's start: what it holds in use when first
-// painted over a full log (about 4 MB, the window's backing store included),
-// with some room.
-constexpr std::size_t kStartupHeapBytes = 6 * 1024 * 1024;
-constexpr int kStartupHeapHeldMs = 2000;
 
 void logLine(bool verbose, const QString& text) {
     if (verbose) {
@@ -245,19 +237,6 @@ void App::quit() {
 
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The font configuration is read on a second thread while the program sets
-    // itself up, checks the data folder and makes the first panels; the window
-    // waits for it before its first text is measured. The same thread then faults
-    // in the memory kept for the window's start.
-    const StartupHeap startupHeap = reserveStartupHeap(kStartupHeapBytes);
-    const FontConfigWarmUp fontWarmUp([startupHeap] { prefaultStartupHeap(startupHeap); });
-    // That memory is given back once the first window is painted; a start held
-    // before any window (a question asked first) gives it back all the same.
-    const auto endStartupHeap = [] {
-        awaitWarmUp();
-        releaseStartupHeap();
-    };
-    QTimer::singleShot(kStartupHeapHeldMs, &app, endStartupHeap);
     QApplication::setStyle(new ProgramStyle);
     installToolkitFrench();
     QApplication::setApplicationName(QStringLiteral("horodial"));
@@ -296,20 +275,15 @@ int runApplication(int argc, char** argv) {
     FreedesktopNotifier notifier;
     Services services(clock, dialogs, *dialupService, tray, screen, urlOpener, autostart, notifier,
                       configFolder);
-    // The default printer; without one, a PDF in the documents folder. The
-    // printer's module is loaded on the first print.
-    services.makePrinter = [&clock] {
-        return defaultPrinterFromModule(
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), clock.now(),
-            programModuleFolders());
+    // The default printer; without one, a PDF in the documents folder.
+    services.makePrinter = [&clock]() -> std::unique_ptr<LinePrinter> {
+        return QtLinePrinter::forDefaultPrinter(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), clock.now());
     };
 
     App program(services, line.dataFolder);
     program.setVerbose(line.verbose);
-    program.setOnceUp([&notifier, endStartupHeap] {
-        endStartupHeap();
-        notifier.start(QDBusConnection::sessionBus());
-    });
+    program.setOnceUp([&notifier] { notifier.start(QDBusConnection::sessionBus()); });
     QObject::connect(&notifier, &FreedesktopNotifier::availabilityChanged, &program,
                      [&program](bool available) {
                          if (available) {

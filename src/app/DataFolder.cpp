@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,19 +18,6 @@
 #include <unistd.h>
 
 namespace horodial {
-
-QString defaultDataFolder() {
-    return dataFolderPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                          QStringLiteral("/horodial"));
-}
-
-QString dataFolderPath(const QString& folder) {
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    if (!path.endsWith(QLatin1Char('/'))) {
-        path += QLatin1Char('/');
-    }
-    return path;
-}
 
 namespace {
 

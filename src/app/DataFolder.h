@@ -4,12 +4,6 @@
 
 namespace horodial {
 
-// The per-user data folder: $XDG_DATA_HOME/horodial/ (~/.local/share/horodial/).
-QString defaultDataFolder();
-
-// The folder with exactly one "/" at its end; a relative folder is made absolute.
-QString dataFolderPath(const QString& folder);
-
 // Creates the folder when it is missing and checks that files can be created and
 // written in it, leaving nothing behind. Returns an empty text when the folder is
 // ready, otherwise what went wrong.

@@ -3,7 +3,7 @@
 #include "assoc/AssocRules.h"
 #include "assoc/PanelParts.h"
 #include "assoc/SortedEntryNames.h"
-#include "history/PlanLines.h"
+#include "plans/ActivePlans.h"
 #include "platform/Dialogs.h"
 #include "platform/DialupService.h"
 #include "platform/Fonts.h"

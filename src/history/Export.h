@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <QTextStream>
 
 #include <optional>
 #include <vector>
@@ -81,10 +80,5 @@ QByteArray exportCsv(const ExportTable& table);
 QByteArray exportJson(const ExportTable& table);
 QByteArray exportBytes(const ExportTable& table, ExportFormat format);
 
-// The export command: writes the history of the request to out. Returns the
-// exit status: 0; 2 after a one-line message on err for a missing data folder
-// or a data file that cannot be read; 1 when out cannot be written.
-int exportMain(const ReportRequest& request, ExportFormat format, QTextStream& out,
-               QTextStream& err);
 
 } // namespace horodial

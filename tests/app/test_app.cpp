@@ -6,6 +6,7 @@
 #include "TestRecords.h"
 #include "app/App.h"
 #include "app/DataFolder.h"
+#include "platform/DataFolderPath.h"
 #include "app/Form1.h"
 #include "assoc/AssocRules.h"
 #include "plans/Form2.h"

@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "app/Form1.h"
-#include "app/MainWindowMonitor.h"
+#include "monitor/MainWindowMonitor.h"
 #include "assoc/AssocRules.h"
 #include "assoc/AssociationFrame.h"
 #include "assoc/BlockingFrame.h"

@@ -7,7 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "app/Form1.h"
-#include "app/NotificationRules.h"
+#include "desktop/NotificationRules.h"
 #include "assoc/AssocRules.h"
 #include "store/AssocFile.h"
 #include "store/LogFile.h"

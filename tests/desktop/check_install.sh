@@ -2,12 +2,10 @@
 # Installs the build into a temporary prefix, checks the list of files and
 # each file: the icons' sizes and form, the desktop entry and the AppStream metainfo
 # through their validators, the manual page through man, the program through
-# its --version, its dial-up status and its first window (each module found
-# where it was installed).
-# check_install.sh BUILD_DIR LIBDIR (LIBDIR relative to the prefix, as CMake's)
+# its --version, its dial-up status and its first window.
+# check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
-libdir=$2
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 program=
@@ -17,9 +15,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected=$(LC_ALL=C sort <<EOF
 bin/horodial
-$libdir/horodial/libhorodial-dialup.so
-$libdir/horodial/libhorodial-print.so
-$libdir/horodial/libhorodial-window.so
 share/applications/horodial.desktop
 share/icons/hicolor/128x128/apps/horodial.png
 share/icons/hicolor/16x16/apps/horodial.png
@@ -72,7 +67,7 @@ if [[ "$version" != "horodial "[0-9]* ]]; then
     status=1
 fi
 
-# The installed program finds its modules: the dial-up status, then the window.
+# The installed program answers: the dial-up status, then the window.
 echo "entry Club" >"$work/modem.txt"
 dialup=$("$prefix/bin/horodial" --dialup-status --dialup "sim:$work/modem.txt" 2>&1) || true
 if [[ "$dialup" != "backend: sim"* ]]; then

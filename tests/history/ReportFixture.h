@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/Report.h"
+#include "cli/ReportCommand.h"
 
 #include <QString>
 #include <QStringList>

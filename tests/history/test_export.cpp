@@ -4,7 +4,7 @@
 #include "FakeDialogs.h"
 #include "ReportFixture.h"
 #include "TestEnvironment.h"
-#include "history/Export.h"
+#include "cli/ExportCommand.h"
 #include "history/ExportFlow.h"
 #include "history/Report.h"
 #include "store/LogFile.h"

@@ -1,6 +1,6 @@
 #include "ReportFixture.h"
 #include "TestEnvironment.h"
-#include "history/Report.h"
+#include "cli/ReportCommand.h"
 
 #include <QDir>
 

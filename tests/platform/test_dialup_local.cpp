@@ -1,6 +1,6 @@
 // The pppd back end over fixture trees, the simulated modem file, the entry
 // order, the back-end factory and the --dialup-status command.
-#include "app/DialupStatus.h"
+#include "cli/DialupStatus.h"
 #include "assoc/SortedEntryNames.h"
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/DialupFactory.h"

@@ -3,8 +3,8 @@
 // memory across a restart, read back from the calls the daemon received.
 #include "FakeClock.h"
 #include "NotificationDaemonMock.h"
-#include "app/LiveDebit.h"
-#include "app/NotificationRules.h"
+#include "monitor/LiveDebit.h"
+#include "desktop/NotificationRules.h"
 #include "platform/FreedesktopNotifier.h"
 
 #include <QCoreApplication>

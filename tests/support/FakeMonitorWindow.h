@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MonitorWindow.h"
+#include "monitor/MonitorWindow.h"
 #include "platform/Clock.h"
 
 #include <QStringList>

@@ -1,0 +1,55 @@
+#include "cli/ReportCommand.h"
+
+#include "history/Report.h"
+
+#include "history/HistoryFiles.h"
+#include "history/Pacing.h"
+
+namespace horodial {
+
+int reportMain(const ReportRequest& o, QTextStream& out, QTextStream& err) {
+    QString why;
+    const std::optional<HistoryFiles> files = readHistoryFiles(o.folder, why);
+    if (!files) {
+        err << QStringLiteral("horodial --report : ") << why << Qt::endl;
+        return 2;
+    }
+    // The history list is written as it is built: a whole log's lines are
+    // never all held at once.
+    class Printer : public HistoryLineSink {
+      public:
+        explicit Printer(QTextStream& s) : m_out(s) {}
+        void line(QStringView text, int, int) override { m_out << text << '\n'; }
+
+      private:
+        QTextStream& m_out;
+    } printer(out);
+    const HistoryResult result = files->build(o, &printer);
+    out << '\n';
+    for (const ListLine& l : result.list3) {
+        out << l.text << '\n';
+    }
+    out << '\n' << result.label68 << '\n';
+
+    // The plan lines show what the last build of the current period for all
+    // plans put there: the window builds one at start-up before any filter.
+    HistoryResult periodBars;
+    const HistoryResult* bars = &result;
+    if (!HistoryFiles::isPeriodBuild(o)) {
+        periodBars = files->periodBuild(o);
+        bars = &periodBars;
+    }
+    for (std::size_t k = 0; k < files->active.lines.size(); ++k) {
+        out << bars->bars[k].caption << '\n';
+    }
+    if (o.pacing) {
+        for (const PlanUse& use :
+             planUses(*bars, files->log, files->plans, files->active, o.today)) {
+            out << pacingLine(pace(use, o.today)) << '\n';
+        }
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace horodial

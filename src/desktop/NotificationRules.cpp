@@ -1,0 +1,153 @@
+#include "desktop/NotificationRules.h"
+
+#include "history/Pacing.h"
+#include "platform/Clock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace horodial {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcNotifications, "horodial.notify.rules", QtWarningMsg)
+
+const QString kEnabled = QStringLiteral("enabled");
+const QString kSent = QStringLiteral("sent");
+
+QString kindName(NotificationRules::Kind kind) {
+    switch (kind) {
+    case NotificationRules::Kind::LastMinute:
+        return QStringLiteral("lastMinute");
+    case NotificationRules::Kind::UsedUp:
+        return QStringLiteral("usedUp");
+    case NotificationRules::Kind::DayAllowance:
+        return QStringLiteral("dayAllowance");
+    }
+    return QString();
+}
+
+QString isoDay(const QDate& day) {
+    return day.toString(Qt::ISODate);
+}
+
+} // namespace
+
+NotificationRules::NotificationRules(Notifier& notifier, const Clock& clock,
+                                     const QString& configFolder)
+    : m_notifier(notifier), m_clock(clock), m_file(settingsFile(configFolder)) {
+    const QSettings settings(m_file, QSettings::IniFormat);
+    m_enabled = settings.value(kEnabled, true).toBool();
+}
+
+QString NotificationRules::settingsFile(const QString& configFolder) {
+    return QDir(configFolder).filePath(QStringLiteral("horodial/notifications.ini"));
+}
+
+bool NotificationRules::setEnabled(bool on) {
+    m_enabled = on;
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.setValue(kEnabled, on);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        qCWarning(lcNotifications, "réglage des notifications non enregistré : %s",
+                  qUtf8Printable(m_file));
+        return false;
+    }
+    return true;
+}
+
+int NotificationRules::liveDebit(int plan, int resetDay, const PlanWarnings& display,
+                                 bool windowHidden) {
+    if (!windowHidden || display.messages.isEmpty()) {
+        return 0;
+    }
+    // The last minute is warned while time is left; the used-up warning comes
+    // with the plan used up.
+    const Kind kind = display.usedUp ? Kind::UsedUp : Kind::LastMinute;
+    int sent = 0;
+    for (const QString& message : display.messages) {
+        if (once(plan, currentPeriod(m_clock.today(), resetDay).start, kind, message, QString(),
+                 Notifier::Urgency::Critical)) {
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+bool NotificationRules::recorded(const QString& duration, const QString& plan, bool windowHidden) {
+    // Each recording is its own event: nothing to remember.
+    if (!m_enabled || !windowHidden) {
+        return false;
+    }
+    return m_notifier.send(QStringLiteral("Horodial vient d'enregistrer une connexion de : ") +
+                               duration,
+                           plan, Notifier::Urgency::Normal);
+}
+
+bool NotificationRules::dayShare(const PlanPacing& share) {
+    if (share.leftSeconds <= 0 || share.dayAllowanceSeconds <= 0 ||
+        share.usedTodaySeconds < share.dayAllowanceSeconds) {
+        return false;
+    }
+    const QString summary = share.name + QStringLiteral(" : la part du jour est utilisée.");
+    QString body = QStringLiteral("Aujourd'hui %1 sur %2 par jour")
+                       .arg(hoursMinutes(std::max<qint64>(share.usedTodaySeconds, 0) / 60),
+                            hoursMinutes(std::max<qint64>(share.dayAllowanceSeconds, 0) / 60));
+    if (share.periodEnd.isValid()) {
+        body += QStringLiteral(" jusqu'au ") + share.periodEnd.toString(QStringLiteral("dd/MM"));
+    }
+    body += QLatin1Char('.');
+    return once(share.plan, share.periodStart, Kind::DayAllowance, summary, body,
+                Notifier::Urgency::Normal);
+}
+
+bool NotificationRules::once(int plan, const QDate& periodStart, Kind kind, const QString& summary,
+                             const QString& body, Notifier::Urgency urgency) {
+    if (!m_enabled) {
+        return false;
+    }
+    const QDate today = m_clock.today();
+    const QString key = QString::number(plan) + QLatin1Char('-') + kindName(kind);
+    const QString value = isoDay(periodStart) + QLatin1Char(' ') + isoDay(today);
+    if (alreadySent(key, value)) {
+        return false;
+    }
+    if (!m_notifier.send(summary, body, urgency)) {
+        return false;
+    }
+    remember(key, value);
+    return true;
+}
+
+bool NotificationRules::alreadySent(const QString& key, const QString& value) const {
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.beginGroup(kSent);
+    return settings.value(key).toString() == value;
+}
+
+void NotificationRules::remember(const QString& key, const QString& value) {
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.beginGroup(kSent);
+    // Only today's entries can stop a notification: the others are forgotten,
+    // which keeps the file to a line for each plan and kind.
+    const QString today = isoDay(m_clock.today());
+    for (const QString& old : settings.childKeys()) {
+        if (!settings.value(old).toString().endsWith(QLatin1Char(' ') + today)) {
+            settings.remove(old);
+        }
+    }
+    settings.setValue(key, value);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        // The notification went out; after a restart it may go out again today.
+        qCWarning(lcNotifications, "notification envoyée non retenue : %s", qUtf8Printable(m_file));
+    }
+}
+
+} // namespace horodial

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "monitor/MonitorTick.h"
+#include "monitor/MonitorWindow.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace horodial {
+
+class ConnectionStripFrame;
+class Form1;
+class NoticeFrame;
+struct Services;
+
+// The monitor's side of the main window: it owns the last-connection strip
+// (Frame6), the notice of an automatic recording (Frame12) and the tick, and
+// carries out on the window's panels what the tick asks. It also holds the
+// start-up's steps about the last connection: its reading from temp.don and the
+// recovery question.
+class MainWindowMonitor : public QObject, public MonitorWindow {
+    Q_OBJECT
+
+  public:
+    MainWindowMonitor(Form1& window, Services& services, const QString& apppath, QWidget* canvas);
+
+    ConnectionStripFrame& strip() const { return *Frame6; }
+    NoticeFrame& notice() const { return *Frame12; }
+    MonitorTick& monitorTick() { return m_tick; }
+    // "1" while connected (Label66), read by the tariff bar.
+    bool connectedMarker() const { return m_label66; }
+
+    // The last connection shown at start-up; true when a connection was cut off
+    // after at least one minute debit (the recovery question is then due).
+    bool showLastConnection();
+    // The recovery question and its Yes path; the window is shown in any case.
+    void askRecovery();
+    // The connection that waited to be recorded when the plan window opened: the
+    // entry panel holds its duration again.
+    void resumeAwaitedConnection();
+    // The automatic recording of the connection that just ended succeeded: its
+    // notice also goes out as a notification when the window was hidden then.
+    void connectionRecorded(const QString& duration, const QString& plan);
+
+    // MonitorWindow.
+    QDate dayShown() const override;
+    void defidate() override;
+    void hideNotice() override;
+    void letEventsRun() override;
+    bool associationPanelShown() const override;
+    void verifassoc() override;
+    bool tariffBarShown() const override;
+    void showPictures(const StripPictures& pictures) override;
+    void setConnectedMarker(bool connected) override;
+    void showStart(const QString& text) override;
+    void showEnd(const QString& text) override;
+    void showDuration(const QString& text) override;
+    void setCaption(const QString& caption) override;
+    void raiseStrip() override;
+    void blinkPlan(int line, bool on) override;
+    void debifor(const QString& minutes, const QString& hours) override;
+    void setPlanMenuEnabled(bool enabled) override;
+    bool entryPanelShown() const override;
+    void leaveEntry() override;
+    int listedPlans() const override;
+    void openPlanWindow() override;
+    void hideFilterHeadings() override;
+    void showEntryPanel() override;
+    void setEntryDate(const QDate& day) override;
+    int defaultPlanPosition() const override;
+    void selectPlanItem(int index) override;
+    void hideFiltersAndTariffBar() override;
+    void applyCalcultps(const CalcultpsResult& result) override;
+    void bringWindowUp() override;
+    void showTips() override;
+    void showRecordButton() override;
+    void choosePlan(int plan) override;
+    void pressRecord() override;
+    void showNotice() override;
+
+  signals:
+    // The association check of the running connection is due.
+    void associationCheckDue();
+
+  private:
+    Form1& m_window;
+    Services& m_services;
+    const QString m_apppath;
+    ConnectionStripFrame* Frame6 = nullptr;
+    NoticeFrame* Frame12 = nullptr;
+    bool m_label66 = false;
+    // The window was hidden when the falling edge brought it up.
+    bool m_hiddenAtEnd = false;
+    MonitorTick m_tick;
+};
+
+} // namespace horodial

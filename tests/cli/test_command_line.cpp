@@ -1,0 +1,358 @@
+// The program's arguments: what each command line asks for, what is refused
+// and how, and the real program's answers to --help, --version, an unknown
+// option and a data folder whose name is not UTF-8.
+#include "TestEnvironment.h"
+#include "cli/CommandLine.h"
+#include "platform/DataFolderPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace horodial;
+using Command = CommandLine::Command;
+
+namespace {
+
+CommandLine parse(const QStringList& arguments) {
+    QByteArrayList raw{"horodial"};
+    for (const QString& a : arguments) {
+        raw << a.toUtf8();
+    }
+    return parseCommandLine(raw);
+}
+
+using Outcome = horodial::test::ProcessOutcome;
+
+// Runs the real program; the arguments go through the shell so that a test can
+// give bytes that are not UTF-8 (written as printf escapes in `script`).
+Outcome runShell(const QString& script, const QStringList& arguments = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return horodial::test::runProcess(
+        QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"), script, QStringLiteral(HORODIAL_BINARY)} + arguments,
+        env);
+}
+
+Outcome runProgram(const QStringList& arguments) {
+    return runShell(QStringLiteral("exec \"$0\" \"$@\""), arguments);
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(CommandLine, ReadsEachCommandAndItsOptions) {
+    const CommandLine bare = parse({});
+    EXPECT_EQ(bare.command, Command::Window);
+    EXPECT_EQ(bare.dataFolder, defaultDataFolder());
+    EXPECT_FALSE(bare.dataFolderGiven);
+    EXPECT_EQ(bare.dialup, QString());
+    EXPECT_FALSE(bare.verbose);
+
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--data-dir"), QStringLiteral("/tmp/h"),
+                      QStringLiteral("--dialup"), QStringLiteral("sim:/tmp/m"),
+                      QStringLiteral("--verbose")},
+          QStringList{QStringLiteral("--verbose"), QStringLiteral("--dialup=sim:/tmp/m"),
+                      QStringLiteral("--data-dir=/tmp//h/")}}) {
+        const CommandLine w = parse(args);
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(w.command, Command::Window) << qPrintable(w.error);
+        EXPECT_EQ(w.dataFolder, QStringLiteral("/tmp/h/"));
+        EXPECT_TRUE(w.dataFolderGiven);
+        EXPECT_EQ(w.dialup, QStringLiteral("sim:/tmp/m"));
+        EXPECT_TRUE(w.verbose);
+    }
+
+    // The report's choices, options in any order.
+    const CommandLine r =
+        parse({QStringLiteral("--plan"), QStringLiteral("3"), QStringLiteral("--report"),
+               QStringLiteral("--date"), QStringLiteral("2002-03-10"), QStringLiteral("--all"),
+               QStringLiteral("--data-dir"), QStringLiteral("/tmp/h")});
+    ASSERT_EQ(r.command, Command::Report) << qPrintable(r.error);
+    EXPECT_EQ(r.report.folder, QStringLiteral("/tmp/h/"));
+    EXPECT_EQ(r.report.today, QDate(2002, 3, 10));
+    EXPECT_EQ(r.report.planFilter, 2);
+    EXPECT_EQ(r.report.mode, DateMode::All);
+    EXPECT_FALSE(r.report.pacing);
+    EXPECT_TRUE(parse({QStringLiteral("--report"), QStringLiteral("--pacing")}).report.pacing);
+
+    const CommandLine range = parse({QStringLiteral("--report"), QStringLiteral("--range"),
+                                     QStringLiteral("2002-02-20:2002-03-02")});
+    ASSERT_EQ(range.command, Command::Report) << qPrintable(range.error);
+    EXPECT_EQ(range.report.folder, defaultDataFolder());
+    EXPECT_EQ(range.report.today, QDate::currentDate());
+    EXPECT_EQ(range.report.planFilter, -1);
+    EXPECT_EQ(range.report.mode, DateMode::ChosenRange);
+    EXPECT_EQ(range.report.start, (RangeEnd{2002, 2, QStringLiteral("20")}));
+    EXPECT_EQ(range.report.end, (RangeEnd{2002, 3, QStringLiteral("2")}));
+    EXPECT_EQ(parse({QStringLiteral("--report")}).report.mode, DateMode::CurrentPeriod);
+
+    // The export takes the report's choices and a format.
+    const CommandLine e =
+        parse({QStringLiteral("--plan"), QStringLiteral("3"), QStringLiteral("--export"),
+               QStringLiteral("json"), QStringLiteral("--date"), QStringLiteral("2002-03-10"),
+               QStringLiteral("--all"), QStringLiteral("--data-dir"), QStringLiteral("/tmp/h")});
+    ASSERT_EQ(e.command, Command::Export) << qPrintable(e.error);
+    EXPECT_EQ(e.exportFormat, ExportFormat::Json);
+    EXPECT_EQ(e.report.folder, QStringLiteral("/tmp/h/"));
+    EXPECT_EQ(e.report.today, QDate(2002, 3, 10));
+    EXPECT_EQ(e.report.planFilter, 2);
+    EXPECT_EQ(e.report.mode, DateMode::All);
+    const CommandLine csv = parse({QStringLiteral("--export=csv"), QStringLiteral("--range"),
+                                   QStringLiteral("2002-02-20:2002-03-02")});
+    ASSERT_EQ(csv.command, Command::Export) << qPrintable(csv.error);
+    EXPECT_EQ(csv.exportFormat, ExportFormat::Csv);
+    EXPECT_EQ(csv.report.folder, defaultDataFolder());
+    EXPECT_EQ(csv.report.mode, DateMode::ChosenRange);
+    EXPECT_EQ(csv.report.end, (RangeEnd{2002, 3, QStringLiteral("2")}));
+
+    const CommandLine status =
+        parse({QStringLiteral("--dialup-status"), QStringLiteral("--dialup=nm")});
+    EXPECT_EQ(status.command, Command::DialupStatus);
+    EXPECT_EQ(status.dialup, QStringLiteral("nm"));
+
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+          QStringList{QStringLiteral("--report"), QStringLiteral("--help")}}) {
+        EXPECT_EQ(parse(args).command, Command::Help);
+    }
+    EXPECT_EQ(parse({QStringLiteral("--version")}).command, Command::Version);
+}
+
+TEST(CommandLine, RefusesWithOneLineAndTheUsageForWhatItDoesNotKnow) {
+    struct Case {
+        QStringList args;
+        const char* says;
+        bool usage;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--bogus")}, "horodial : option inconnue : --bogus", true},
+        {{QStringLiteral("--report"), QStringLiteral("--bogus")},
+         "horodial --report : option inconnue : --bogus",
+         true},
+        {{QStringLiteral("surplus")}, "argument inattendu : surplus", true},
+        {{QStringLiteral("--report"), QStringLiteral("--plan"), QStringLiteral("x")},
+         "numéro de forfait non valide",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--plan"), QStringLiteral("0")},
+         "numéro de forfait non valide",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--plan"), QStringLiteral("256")},
+         "numéro de forfait non valide",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--date"), QStringLiteral("2002-02-30")},
+         "date non valide",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--date"), QStringLiteral("10/03/2002")},
+         "date non valide",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--range"), QStringLiteral("2002-03-02")},
+         "plage non valide",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--range"),
+          QStringLiteral("2002-03-02:2002-03-01")},
+         "la date de départ ne peut être après celle de fin",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--range"),
+          QStringLiteral("2002-03-01:2002-03-02"), QStringLiteral("--all")},
+         "--range et --all s'excluent",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--data-dir")},
+         "horodial --report : valeur manquante après --data-dir",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--data-dir"), QString()},
+         "dossier de données vide",
+         false},
+        {{QStringLiteral("--data-dir="), QStringLiteral("--verbose")},
+         "horodial : dossier de données vide",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--all=1")},
+         "l'option --all ne prend pas de valeur",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--dialup"), QStringLiteral("nm")},
+         "l'option --dialup ne s'emploie pas ici",
+         false},
+        {{QStringLiteral("--dialup-status"), QStringLiteral("--verbose")},
+         "horodial --dialup-status : l'option --verbose ne s'emploie pas ici",
+         false},
+        {{QStringLiteral("--date"), QStringLiteral("2002-03-10")},
+         "l'option --date ne s'emploie qu'avec --report",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--dialup-status")},
+         "--report et --dialup-status s'excluent",
+         false},
+        {{QStringLiteral("--pacing")},
+         "horodial : l'option --pacing ne s'emploie qu'avec --report",
+         false},
+        {{QStringLiteral("--dialup-status"), QStringLiteral("--pacing")},
+         "horodial --dialup-status : l'option --pacing ne s'emploie pas ici",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("xml")},
+         "horodial --export : format non valide (csv ou json attendu) : xml",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("CSV")}, "format non valide", false},
+        {{QStringLiteral("--all"), QStringLiteral("--export")},
+         "horodial --export : valeur manquante après --export",
+         false},
+        {{QStringLiteral("--export=json"), QStringLiteral("--bogus")},
+         "horodial --export : option inconnue : --bogus",
+         true},
+        {{QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--plan"),
+          QStringLiteral("0")},
+         "horodial --export : numéro de forfait non valide",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--verbose")},
+         "horodial --export : l'option --verbose ne s'emploie pas ici",
+         false},
+        {{QStringLiteral("--report"), QStringLiteral("--export"), QStringLiteral("csv")},
+         "horodial : --report et --export s'excluent",
+         false},
+        {{QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--dialup-status")},
+         "horodial : --export et --dialup-status s'excluent",
+         false},
+        {{QStringLiteral("--plan"), QStringLiteral("2")},
+         "l'option --plan ne s'emploie qu'avec --report ou --export",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const CommandLine line = parse(c.args);
+        EXPECT_EQ(line.command, Command::Refused);
+        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.says))) << qPrintable(line.error);
+        EXPECT_FALSE(line.error.contains(QLatin1Char('\n')));
+        EXPECT_EQ(line.showUsage, c.usage);
+
+        QString out;
+        QString err;
+        QTextStream o(&out);
+        QTextStream e(&err);
+        EXPECT_EQ(runCommand(line, o, e), 2);
+        EXPECT_EQ(out, QString());
+        EXPECT_EQ(err.startsWith(line.error + QLatin1Char('\n')), true);
+        EXPECT_EQ(err.contains(usageText()), c.usage);
+    }
+}
+
+TEST(CommandLine, ToolkitOptionsAloneAreLeftToTheWindow) {
+    const CommandLine toolkit =
+        parse({QStringLiteral("-platform"), QStringLiteral("offscreen"),
+               QStringLiteral("-style=fusion"), QStringLiteral("--verbose")});
+    EXPECT_EQ(toolkit.command, Command::Refused);
+    EXPECT_TRUE(onlyToolkitOptionsUnknown(toolkit));
+
+    const CommandLine mixed = parse(
+        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")});
+    EXPECT_FALSE(onlyToolkitOptionsUnknown(mixed));
+    EXPECT_TRUE(mixed.error.endsWith(QStringLiteral("--bogus"))) << qPrintable(mixed.error);
+    EXPECT_FALSE(onlyToolkitOptionsUnknown(parse({QStringLiteral("surplus")})));
+}
+
+TEST(CommandLine, NameThatIsNotUtf8IsRefusedNotReplaced) {
+    for (const QByteArrayList& raw : {QByteArrayList{"horodial", "--data-dir",
+                                                     "/tmp/donn\xe9"
+                                                     "es"},
+                                      QByteArrayList{"horodial", "--report",
+                                                     "--data-dir=/tmp/donn\xe9"
+                                                     "es"}}) {
+        const CommandLine line = parseCommandLine(raw);
+        EXPECT_EQ(line.command, Command::Refused);
+        EXPECT_TRUE(line.error.contains(QStringLiteral("/tmp/donn\\xE9es")))
+            << qPrintable(line.error);
+        EXPECT_TRUE(line.error.contains(QStringLiteral("dossier de données")));
+    }
+    const CommandLine other = parseCommandLine({"horodial", "--dialup", "sim:/tmp/m\xff"});
+    EXPECT_EQ(other.command, Command::Refused);
+    EXPECT_TRUE(other.error.contains(QStringLiteral("sim:/tmp/m\\xFF"))) << qPrintable(other.error);
+
+    // A UTF-8 name keeps its bytes.
+    const CommandLine fine = parseCommandLine({"horodial", "--data-dir",
+                                               "/tmp/donn\xc3\xa9"
+                                               "es"});
+    EXPECT_EQ(fine.command, Command::Window);
+    EXPECT_EQ(QFile::encodeName(fine.dataFolder), QByteArray("/tmp/donn\xc3\xa9"
+                                                             "es/"));
+}
+
+TEST(CommandLine, ProgramAnswersHelpVersionAndUnknownOptions) {
+    const Outcome help = runProgram({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, usageText());
+    EXPECT_EQ(help.err, QString());
+
+    const Outcome version = runProgram({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.contains(
+        QRegularExpression(QStringLiteral("^horodial \\d+\\.\\d+\\.\\d+\\n$"))))
+        << qPrintable(version.out);
+    EXPECT_EQ(version.err, QString());
+
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--bogus")},
+          QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                      QStringLiteral("--bogus")}}) {
+        const Outcome unknown = runProgram(args);
+        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.out, QString());
+        EXPECT_TRUE(
+            unknown.err.startsWith(QStringLiteral("horodial : option inconnue : --bogus\n")))
+            << qPrintable(unknown.err);
+        EXPECT_TRUE(unknown.err.contains(usageText()));
+    }
+
+    // The toolkit's own options are still taken by the window's application object.
+    const Outcome toolkit = runProgram(
+        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
+    EXPECT_EQ(toolkit.status, 0) << qPrintable(toolkit.err);
+    EXPECT_EQ(toolkit.out, version.out);
+}
+
+TEST(CommandLine, ProgramCreatesNoFolderInPlaceOfANameThatIsNotUtf8) {
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString folder = parent.path() + QStringLiteral("/donn");
+    for (const QString& script :
+         {QStringLiteral("exec \"$0\" --data-dir \"$1$(printf '\\351')es\""),
+          QStringLiteral("exec \"$0\" --report --data-dir=\"$1$(printf '\\351')es\"")}) {
+        SCOPED_TRACE(script.toStdString());
+        const Outcome o = runShell(script, {folder});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("donn\\xE9es"))) << qPrintable(o.err);
+        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << qPrintable(o.err);
+        EXPECT_EQ(entries(parent.path()), QStringList());
+    }
+}
+
+TEST(CommandLine, DocumentationNamesEveryOption) {
+    QFile readme(QStringLiteral(HORODIAL_SOURCE_DIR "/README.md"));
+    QFile manual(QStringLiteral(HORODIAL_SOURCE_DIR "/resources/horodial.1"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("\n## Running\n"));
+    ASSERT_GE(from, 0);
+    const QString running = text.mid(from, text.indexOf(QStringLiteral("\n## "), from + 1) - from);
+    const QString page = QString::fromUtf8(manual.readAll());
+
+    QStringList options;
+    auto it =
+        QRegularExpression(QStringLiteral("^  (--[a-z-]+)"), QRegularExpression::MultilineOption)
+            .globalMatch(usageText());
+    while (it.hasNext()) {
+        options << it.next().captured(1);
+    }
+    ASSERT_GE(options.size(), 11);
+    for (const QString& option : options) {
+        EXPECT_TRUE(running.contains(QLatin1Char('`') + option)) << qPrintable(option);
+        EXPECT_TRUE(page.contains(QString(option).replace(QLatin1Char('-'), QStringLiteral("\\-"))))
+            << qPrintable(option);
+    }
+}
