@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 #include "FullFixture.h"
 #include "app/Form1.h"
+#include "app/TrayIntegration.h"
 #include "history/HistoryBuilder.h"
 #include "history/HistoryFrame.h"
 #include "log/EntryFrame.h"
@@ -29,7 +30,8 @@ void BM_ChartarAllDates(benchmark::State& state) {
     test::FakeServices services;
     services.clock.set(QDate(2026, 12, 13), QTime(10, 0));
     services.dialup.entriesResult.names = {QStringLiteral("Club")};
-    Form1 form(services.services, folder);
+    TrayIntegration trayIntegration(services.tray);
+    Form1 form(services.services, trayIntegration, folder);
     form.load();
     // "Toutes": every connection is listed.
     auto* combo4 = form.findChild<QComboBox*>(QStringLiteral("Combo4"));
@@ -89,7 +91,8 @@ void BM_RecordOnFullLog(benchmark::State& state) {
     test::FakeServices services;
     services.clock.set(QDate(2026, 12, 13), QTime(10, 0));
     services.dialup.entriesResult.names = {QStringLiteral("Club")};
-    Form1 form(services.services, folder);
+    TrayIntegration trayIntegration(services.tray);
+    Form1 form(services.services, trayIntegration, folder);
     form.load(Form1::Start::BackFromPlans);
     form.history().selectDateFilter(static_cast<int>(state.range(0)));
     EntryFrame& entry = form.entry();

@@ -5,6 +5,7 @@
 #include "cli/CommandLine.h"
 #include "app/Form1.h"
 #include "app/SingleInstance.h"
+#include "app/TrayIntegration.h"
 #include "plans/Form2.h"
 #include "platform/Clock.h"
 #include "platform/DesktopUrlOpener.h"
@@ -45,7 +46,8 @@ void logLine(bool verbose, const QString& text) {
 } // namespace
 
 App::App(Services& services, const QString& apppath, QObject* parent)
-    : QObject(parent), m_services(services), m_apppath(apppath) {}
+    : QObject(parent), m_services(services), m_apppath(apppath),
+      m_tray(new TrayIntegration(services.tray, this)) {}
 
 App::~App() {
     delete m_plan.data();
@@ -155,7 +157,7 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 }
 
 Form1* App::newMainWindow() {
-    auto* main = new Form1(m_services, m_apppath);
+    auto* main = new Form1(m_services, *m_tray, m_apppath);
     m_main = main;
     watch(main);
     connect(main, &Form1::planWindowRequested, this, &App::openPlanWindow);
@@ -170,8 +172,7 @@ void App::closeMainWindow() {
     Form1* main = m_main;
     m_main = nullptr;
     m_resol = main->resol();
-    // The tray icon stays; its clicks go nowhere until the main window is back.
-    m_services.tray.disconnect();
+    // The tray icon stays; the closing window stops listening to it.
     main->closeForPlanWindow();
     main->deleteLater();
 }
@@ -222,8 +223,9 @@ void App::quit() {
         return;
     }
     m_quitting = true;
-    m_services.tray.disconnect();
-    m_services.tray.remove();
+    // Clicks on the icon go nowhere once the program ends.
+    m_tray->disconnect();
+    m_tray->remove();
     if (m_plan) {
         m_plan->unload();
     }

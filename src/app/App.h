@@ -14,10 +14,11 @@ namespace horodial {
 class Form1;
 class Form2;
 class SingleInstance;
+class TrayIntegration;
 struct Services;
 
-// The running program: the data folder, the single-copy lock, and the switching
-// between the main window and the plan window. The platform services are given by
+// The running program: the data folder, the single-copy lock, the icon in the
+// notification area, and the switching between the main window and the plan window. The platform services are given by
 // the caller (the real ones by runApplication, fakes by the tests).
 class App : public QObject {
     Q_OBJECT
@@ -43,6 +44,9 @@ class App : public QObject {
 
     Form1* mainWindow() const;
     Form2* planWindow() const;
+    // The notification area's icon and menu: the program's own, they outlive
+    // each main window.
+    TrayIntegration& tray() const { return *m_tray; }
     // The window first shown, for the start-up time printed with --verbose.
     bool firstWindowShown() const { return m_firstShown; }
     // With verbose, the start-up and what the monitor sees go to the error output.
@@ -72,6 +76,7 @@ class App : public QObject {
 
     Services& m_services;
     const QString m_apppath;
+    TrayIntegration* m_tray;
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<Form1> m_main;
     QPointer<Form2> m_plan;

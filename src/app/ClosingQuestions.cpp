@@ -44,4 +44,37 @@ bool ClosingQuestions::confirmClosing() {
     return m_dialogs.askYesNo(closingQuestion(), QStringLiteral("Confirmation fermeture"));
 }
 
+ClosingQuestions::CloseBox ClosingQuestions::closeBox(bool sessionEnding) {
+    if (!confirmUnrecorded() || !confirmRunning(Running::Automatic)) {
+        return CloseBox::Stay;
+    }
+    if (!sessionEnding && !confirmClosing()) {
+        return CloseBox::BackToTray;
+    }
+    return CloseBox::End;
+}
+
+ClosingQuestions::QuitMenu ClosingQuestions::quitMenu() {
+    if (!confirmUnrecorded()) {
+        return QuitMenu::ShowWindow;
+    }
+    if (!confirmRunning(Running::Automatic)) {
+        return QuitMenu::Stay;
+    }
+    return QuitMenu::End;
+}
+
+ClosingQuestions::TrayQuit ClosingQuestions::trayQuit() {
+    if (!confirmUnrecorded()) {
+        return TrayQuit::Maximise;
+    }
+    if (!confirmRunning(Running::Plain)) {
+        return TrayQuit::Stay;
+    }
+    if (!confirmClosing()) {
+        return TrayQuit::Minimise;
+    }
+    return TrayQuit::End;
+}
+
 } // namespace horodial

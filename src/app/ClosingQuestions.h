@@ -26,6 +26,21 @@ class ClosingQuestions {
     // The last confirmation.
     bool confirmClosing();
 
+    // The closing paths, each asking its questions in its order.
+    // The window's close box: end, or stay (in the notification area when the
+    // last confirmation was refused). Without the confirmation when the desktop
+    // session is ending.
+    enum class CloseBox { End, Stay, BackToTray };
+    CloseBox closeBox(bool sessionEnding);
+    // "Fichier" > "Quitter": end, stay, or stay with the window shown (a
+    // finished connection still to be recorded).
+    enum class QuitMenu { End, Stay, ShowWindow };
+    QuitMenu quitMenu();
+    // The tray menu's "Quitter Horodial": end, stay, stay with the window
+    // maximised (a connection to record) or minimised (the confirmation refused).
+    enum class TrayQuit { End, Stay, Maximise, Minimise };
+    TrayQuit trayQuit();
+
     static QString unrecordedQuestion();
     static QString runningQuestion(Running kind);
     static QString closingQuestion();

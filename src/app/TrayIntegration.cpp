@@ -8,10 +8,10 @@
 
 namespace horodial {
 
-TrayIntegration::TrayIntegration(Tray& tray, QWidget& window)
-    : QObject(&window), m_tray(tray), m_window(window) {
+TrayIntegration::TrayIntegration(Tray& tray, QObject* parent) : QObject(parent), m_tray(tray) {
     setObjectName(QStringLiteral("trayIntegration"));
-    mnusystray = new QMenu(&window);
+    // A menu of its own: no window is its parent, since each main window comes and goes.
+    mnusystray = new QMenu;
     mnusystray->setObjectName(QStringLiteral("mnusystray"));
     mnurestor = mnusystray->addAction(QStringLiteral("Restaurer"));
     mnurestor->setObjectName(QStringLiteral("mnurestor"));
@@ -22,6 +22,10 @@ TrayIntegration::TrayIntegration(Tray& tray, QWidget& window)
     mnuquit = mnusystray->addAction(QStringLiteral("Quitter Horodial"));
     mnuquit->setObjectName(QStringLiteral("mnuquit"));
     connect(mnuquit, &QAction::triggered, this, &TrayIntegration::quitRequested);
+}
+
+TrayIntegration::~TrayIntegration() {
+    delete mnusystray;
 }
 
 void TrayIntegration::install() {
@@ -60,16 +64,16 @@ void TrayIntegration::clicked(int code) {
     }
 }
 
-void TrayIntegration::hideToTray() {
-    m_window.hide();
+void TrayIntegration::hideToTray(QWidget& window) {
+    window.hide();
     mnurestor->setVisible(true);
     mnured->setVisible(false);
 }
 
-void TrayIntegration::windowStateChanged(bool minimised) {
+void TrayIntegration::windowStateChanged(QWidget& window, bool minimised) {
     if (minimised) {
         if (m_tray.available()) {
-            hideToTray();
+            hideToTray(window);
         }
     } else {
         mnurestor->setVisible(false);

@@ -10,14 +10,16 @@ namespace horodial {
 
 class Tray;
 
-// The main window's side of the notification area: the icon, its pop-up menu
+// The program's side of the notification area: the icon, its pop-up menu
 // "Restaurer", "Réduire", "Quitter Horodial", and the window hidden there when
-// it is minimised. Clicks and menu entries reach the window as signals.
+// it is minimised. The application owns it, so it outlives each main window;
+// clicks and menu entries reach the main window of the moment as signals.
 class TrayIntegration : public QObject {
     Q_OBJECT
 
   public:
-    TrayIntegration(Tray& tray, QWidget& window);
+    explicit TrayIntegration(Tray& tray, QObject* parent = nullptr);
+    ~TrayIntegration() override;
 
     // Adds the icon with its tip and starts listening to its clicks.
     void install();
@@ -30,9 +32,9 @@ class TrayIntegration : public QObject {
 
     // The window was minimised or came back: a minimised window goes to the
     // notification area when there is one, and the menu offers what fits.
-    void windowStateChanged(bool minimised);
+    void windowStateChanged(QWidget& window, bool minimised);
     // Hides the window in the notification area.
-    void hideToTray();
+    void hideToTray(QWidget& window);
 
     QMenu* menu() const { return mnusystray; }
 
@@ -47,7 +49,6 @@ class TrayIntegration : public QObject {
     void clicked(int code);
 
     Tray& m_tray;
-    QWidget& m_window;
     QMenu* mnusystray = nullptr;
     QAction* mnurestor = nullptr;
     QAction* mnured = nullptr;

@@ -1,7 +1,10 @@
 #include "desktop/Form3.h"
 
+#include "desktop/AutoLaunch.h"
+#include "platform/DataFolderPath.h"
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +57,21 @@ void Form3::Command1_Click() {
 
 void Form3::Command2_Click() {
     close();
+}
+
+void Form3::open(QPointer<Form3>& window, Autostart& autostart, Dialogs& dialogs,
+                 const QString& dataFolder, const ScreenInfo& screen) {
+    // Not modal: while it is open the menu brings it to the front.
+    if (window) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    window = new Form3(autostart, dialogs,
+                       autostartCommand(QCoreApplication::applicationFilePath(), dataFolder,
+                                        defaultDataFolder()),
+                       screen);
+    window->load();
 }
 
 } // namespace horodial

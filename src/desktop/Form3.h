@@ -3,6 +3,7 @@
 #include "desktop/AutoLaunch.h"
 #include "platform/Twips.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QGroupBox;
@@ -27,6 +28,11 @@ class Form3 : public QWidget {
 
     // The load step: the marker read, the question put in place, the window shown.
     void load();
+
+    // "Lancement Auto": the window for this program over `dataFolder`, made and
+    // loaded into `window`, or the one already open brought in front.
+    static void open(QPointer<Form3>& window, Autostart& autostart, Dialogs& dialogs,
+                     const QString& dataFolder, const ScreenInfo& screen);
 
     void Command1_Click(); // "Oui"
     void Command2_Click(); // "Fermer"

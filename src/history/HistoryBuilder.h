@@ -110,4 +110,8 @@ int list2WidthFor(int layout, bool withCost);
 // The layout the history list's width follows: the stored one when valid, else resol.
 int effectiveLayout(qint16 tailecr, int resol);
 
+// The remaining minutes at the start of an entry of the hidden minutes list
+// ("-75#Name" gives -75); none when the entry holds no number.
+std::optional<int> list1Minutes(const QString& entry);
+
 } // namespace horodial

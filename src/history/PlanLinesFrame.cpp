@@ -1,6 +1,7 @@
 #include "history/PlanLinesFrame.h"
 
 #include "history/Placing.h"
+#include "platform/WidgetColours.h"
 #include "platform/Twips.h"
 #include "shared/Colours.h"
 #include "shared/Locale.h"
@@ -22,24 +23,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QStri
     return l;
 }
 
-QColor fromBgr(quint32 bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-void setBackground(QWidget* w, quint32 bgr) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, fromBgr(bgr));
-    w->setPalette(p);
-}
-
-void setForeground(QWidget* w, quint32 bgr) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, fromBgr(bgr));
-    w->setPalette(p);
-}
-
 } // namespace
 
 PlanLinesFrame::PlanLinesFrame(const Twips& twips, QWidget* canvas)
@@ -52,7 +35,7 @@ PlanLinesFrame::PlanLinesFrame(const Twips& twips, QWidget* canvas)
     Label7 = makeLabel(canvas, "Label7");
     Label18 = makeLabel(canvas, "Label18");
     twips.place(Label18, 8540, 480, 5535, 260);
-    setBackground(Label7, 8421504);
+    setBackground(Label7, fromBgr(8421504));
     Label7->setVisible(false);
     Label18->setVisible(false);
     for (int i = 0; i < ActivePlans::kMaxLines; ++i) {
@@ -72,7 +55,7 @@ PlanLinesFrame::PlanLinesFrame(const Twips& twips, QWidget* canvas)
         twips.place(line.Label16, 8540, top, 5535 - kBarMargin, 300);
         twips.place(line.Label17, 8540, top, 0, 300);
         twips.place(line.Label69, 8000, top, 400, 300);
-        setBackground(line.Label17, colour::kPurple);
+        setBackground(line.Label17, fromBgr(colour::kPurple));
         for (QWidget* w :
              {static_cast<QWidget*>(line.Label9), static_cast<QWidget*>(line.Label16),
               static_cast<QWidget*>(line.Label17), static_cast<QWidget*>(line.Label69)}) {
@@ -153,9 +136,9 @@ void PlanLinesFrame::showBars(const std::array<BarUpdate, ActivePlans::kMaxLines
         }
         const PlanLine& line = m_lines[k];
         line.Label9->setText(bar.caption);
-        setForeground(line.Label9, bar.whiteText ? 0xFFFFFF : 0);
+        setForeground(line.Label9, fromBgr(bar.whiteText ? 0xFFFFFF : 0));
         m_twips.setWidth(line.Label16, static_cast<int>(bar.width));
-        setBackground(line.Label16, bar.colour);
+        setBackground(line.Label16, fromBgr(bar.colour));
     }
 }
 
@@ -179,6 +162,49 @@ void PlanLinesFrame::showRunning(int L, int runningMinutes) {
     }
     m_running[static_cast<std::size_t>(L)] = runningMinutes;
     showTip(L);
+}
+
+void PlanLinesFrame::showDebit(int L, const PlanLineLook& look, int runningMinutes) {
+    if (L < 0 || L >= ActivePlans::kMaxLines) {
+        return;
+    }
+    const PlanLine& l = m_lines[static_cast<std::size_t>(L)];
+    // The plan label lies over its bar and lets it show through: a used-up or
+    // exceeded plan reads white on the dark red bar.
+    l.Label9->setText(look.caption);
+    setForeground(l.Label9, look.whiteText ? QColor(Qt::white) : QColor(Qt::black));
+    setBackground(l.Label16, fromBgr(look.barColour));
+    m_twips.setWidth(l.Label16, static_cast<int>(look.barWidth));
+    l.Label17->setVisible(look.segmentVisible);
+    if (look.segmentWidth) {
+        setBackground(l.Label17, fromBgr(look.segmentColour));
+        l.Label17->setGeometry(l.Label16->x() + l.Label16->width(), l.Label16->y(),
+                               m_twips.px(static_cast<int>(*look.segmentWidth)),
+                               l.Label16->height());
+    }
+    if (look.resetDayText) {
+        l.Label69->setText(*look.resetDayText);
+    }
+    showRunning(L, runningMinutes);
+}
+
+void PlanLinesFrame::blink(int L, bool on) {
+    if (L < 0 || L >= ActivePlans::kMaxLines) {
+        return;
+    }
+    const PlanLine& l = m_lines[static_cast<std::size_t>(L)];
+    // The running connection's segment blinks once it is shown, the bar before.
+    const bool segment = !l.Label17->isHidden();
+    QWidget* target = segment ? l.Label17 : l.Label16;
+    constexpr quint32 kBlue = 0xFF0000; // 0, 0, 255
+    const QColor colour = !on       ? l.Label16->window()->palette().color(QPalette::Window)
+                          : segment ? fromBgr(kBlue)
+                                    : fromBgr(colour::kDarkRed);
+    setBackground(target, colour);
+}
+
+int PlanLinesFrame::captionWidth() const {
+    return m_twips.width(m_lines[0].Label9);
 }
 
 void PlanLinesFrame::showTip(int L) {

@@ -69,6 +69,16 @@ class PlanLinesFrame : public QObject {
     // The running connection's segments go once the connection is recorded.
     void hideConnectionSegments();
 
+    // Line L (0-based) as the live debit of a running connection shows it, with
+    // the connection's whole minutes counted against it.
+    void showDebit(int L, const PlanLineLook& look, int runningMinutes);
+    // A blink phase of line L during a connection: on, the running connection's
+    // segment turns blue once it is shown, or before it the bar dark red; off,
+    // that part takes the window's face colour.
+    void blink(int L, bool on);
+    // The width of the plan labels, in twips, that the live debit measures against.
+    int captionWidth() const;
+
     const PlanLine& line(int k) const { return m_lines[static_cast<std::size_t>(k)]; }
 
   private:

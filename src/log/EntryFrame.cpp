@@ -1,5 +1,8 @@
 #include "log/EntryFrame.h"
 
+#include "history/Placing.h"
+
+#include "platform/WidgetColours.h"
 #include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -23,11 +26,6 @@
 namespace horodial {
 
 namespace {
-
-QColor fromBgr(quint32 bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 void setTextColour(QWidget* w, quint32 bgr) {
     QPalette p = w->palette();
@@ -253,6 +251,45 @@ void EntryFrame::setDuration(const QString& h, const QString& m, const QString& 
 void EntryFrame::showInFront() {
     show();
     raise();
+}
+
+void EntryFrame::fillFromRecovery(const QString& hours, const QString& minutes, int plan) {
+    setDuration(hours, minutes, Text1[2]->text());
+    selectPlanByData(plan);
+    showInFront();
+    Command2->hide();
+}
+
+void EntryFrame::fillForAwaitedConnection(const std::array<QString, 3>& duration, bool onlyPlan) {
+    setDurationTexts(duration);
+    showInFront();
+    if (onlyPlan) {
+        selectPlanAt(0);
+    }
+}
+
+void EntryFrame::leaveForMonitor() {
+    // The change in progress is given up first: "Fermer" then asks nothing about it.
+    dropModification();
+    Command10_Click();
+    Command1->show();
+    Command14->hide();
+}
+
+void EntryFrame::showRecordButton() {
+    Command1->show();
+}
+
+void EntryFrame::choosePlan(int plan) {
+    setLabel2(plan);
+    selectPlanByData(plan);
+}
+
+void EntryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacement& layout) {
+    applyPlacement(m_twips, this, common.frame7);
+    applyPlacement(m_twips, this, layout.frame7);
+    applyPlacement(m_twips, Command1, common.command1);
+    applyPlacement(m_twips, Command14, common.command14);
 }
 
 void EntryFrame::closePanel() {

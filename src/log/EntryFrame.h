@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/ScreenLayout.h"
 #include "log/EntryPanel.h"
 #include "log/EntryRules.h"
 #include "store/PlanFiles.h"
@@ -52,6 +53,26 @@ class EntryFrame : public QFrame {
     // A change in progress is given up without a question: no record loaded for
     // change any more, "Enreg. Modif." hidden (so "Fermer" does not ask about it).
     void dropModification();
+
+    // What the monitor asks of the panel.
+    // The recovery question answered Yes: the duration of the connection cut
+    // off (the seconds as the fields hold them), its plan chosen, the panel in
+    // front without "Enreg. Modif.".
+    void fillFromRecovery(const QString& hours, const QString& minutes, int plan);
+    // A finished connection awaits recording: its duration in the fields and the
+    // panel in front; with onlyPlan the plan list's first line is chosen.
+    void fillForAwaitedConnection(const std::array<QString, 3>& duration, bool onlyPlan);
+    // The monitor takes the panel over at a connection's end: a change in
+    // progress is given up, "Fermer" runs with its own questions about a
+    // connection still waiting, "Enregistrer" is shown and "Supprimer" hidden.
+    void leaveForMonitor();
+    // "Enregistrer" shown.
+    void showRecordButton();
+    // The connection's plan becomes the chosen plan (Label2) and every line of
+    // the list that carries it is selected in turn.
+    void choosePlan(int plan);
+    // Places the panel and its buttons for a layout.
+    void applyLayout(const CommonPlacement& common, const LayoutPlacement& layout);
 
     // "Saisie Connexion": a new connection of today, or the question when no plan exists.
     void manualEntry();

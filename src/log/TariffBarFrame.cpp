@@ -1,5 +1,6 @@
 #include "log/TariffBarFrame.h"
 
+#include "platform/WidgetColours.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/ScreenInfo.h"
@@ -29,18 +30,6 @@ constexpr int kCursorSize = 240;
 constexpr int kSquare = 180;
 constexpr quint32 kRed = 255; // 255, 0, 0
 
-QColor fromBgr(quint32 bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-void setBackground(QLabel* label, quint32 bgr) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, fromBgr(bgr));
-    label->setPalette(pal);
-    label->setAutoFillBackground(true);
-}
-
 } // namespace
 
 TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const ScreenInfo& screen,
@@ -63,11 +52,11 @@ TariffBarFrame::TariffBarFrame(const Clock& clock, const MainState& state, const
     Label49->setFont(scaleFont);
 
     Label45 = addLabel("Label45", 420, 510, 2535, 150);
-    setBackground(Label45, colour::kGreen);
+    setBackground(Label45, fromBgr(colour::kGreen));
     Label44 = addLabel("Label44", 2940, 510, 4425, 150);
-    setBackground(Label44, colour::kOrange);
+    setBackground(Label44, fromBgr(colour::kOrange));
     Label48 = addLabel("Label48", 7350, 510, 645, 150);
-    setBackground(Label48, colour::kGreen);
+    setBackground(Label48, fromBgr(colour::kGreen));
 
     // The cursor: a small arrow pointing up at the time on the scale.
     const int side = m_twips.px(kCursorSize);
@@ -135,7 +124,7 @@ QLabel* TariffBarFrame::addLabel(const char* name, int left, int top, int width,
 QLabel* TariffBarFrame::addSquare(const char* name, int left, int top, quint32 bgr) {
     QLabel* l = addLabel(name, left, top, kSquare, kSquare);
     l->setFrameShape(QFrame::Box);
-    setBackground(l, bgr);
+    setBackground(l, fromBgr(bgr));
     return l;
 }
 
@@ -204,7 +193,7 @@ void TariffBarFrame::Timer2_Timer() {
     Label58->setText(v.currentTariff);
     if (v.currentColour != m_squareColour) {
         m_squareColour = v.currentColour;
-        setBackground(Label64, v.currentColour);
+        setBackground(Label64, fromBgr(v.currentColour));
     }
     Label60->setText(v.dayKind);
     Label62->setVisible(v.connectedLegend);

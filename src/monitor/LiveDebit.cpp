@@ -5,28 +5,6 @@
 
 namespace horodial {
 
-std::optional<int> list1Minutes(const QString& entry) {
-    // The whole number in front of "#"; the entry was written by the history build.
-    qsizetype i = 0;
-    while (i < entry.size() && entry.at(i) == QLatin1Char(' ')) {
-        ++i;
-    }
-    const qsizetype start = i;
-    if (i < entry.size() && (entry.at(i) == QLatin1Char('-') || entry.at(i) == QLatin1Char('+'))) {
-        ++i;
-    }
-    const qsizetype digits = i;
-    while (i < entry.size() && entry.at(i).isDigit() && i - digits < 9) {
-        ++i;
-    }
-    if (i == digits) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const int v = entry.mid(start, i - start).toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
 DebitDisplay debifor(const DebitInput& in) {
     DebitDisplay d;
     const QString name = in.name.trimmed();

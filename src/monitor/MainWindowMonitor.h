@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/MonitorHost.h"
 #include "monitor/MonitorTick.h"
 #include "monitor/MonitorWindow.h"
 
@@ -11,7 +12,6 @@ class QWidget;
 namespace horodial {
 
 class ConnectionStripFrame;
-class Form1;
 class NoticeFrame;
 struct Services;
 
@@ -24,7 +24,9 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     Q_OBJECT
 
   public:
-    MainWindowMonitor(Form1& window, Services& services, const QString& apppath, QWidget* canvas);
+    // The strip and the notice are made on the canvas, over the panels made before.
+    MainWindowMonitor(MonitorHost& window, const MonitorPanels& panels, Services& services,
+                      const QString& apppath, QWidget* canvas);
 
     ConnectionStripFrame& strip() const { return *Frame6; }
     NoticeFrame& notice() const { return *Frame12; }
@@ -40,8 +42,9 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     // The connection that waited to be recorded when the plan window opened: the
     // entry panel holds its duration again.
     void resumeAwaitedConnection();
-    // The automatic recording of the connection that just ended succeeded: its
-    // notice also goes out as a notification when the window was hidden then.
+    // The automatic recording of the connection that just ended succeeded: the
+    // notice takes its texts, and also goes out as a notification when the
+    // window was hidden then.
     void connectionRecorded(const QString& duration, const QString& plan);
 
     // MonitorWindow.
@@ -85,7 +88,9 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     void associationCheckDue();
 
   private:
-    Form1& m_window;
+    MonitorHost& m_window;
+    MonitorPanels m_panels;
+    QWidget* m_canvas;
     Services& m_services;
     const QString m_apppath;
     ConnectionStripFrame* Frame6 = nullptr;

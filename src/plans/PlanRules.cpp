@@ -1,5 +1,7 @@
 #include "plans/PlanRules.h"
 
+#include "store/AssocFile.h"
+
 #include "shared/Align.h"
 
 namespace horodial {
@@ -102,6 +104,33 @@ ActifState actifOnNewPlan(int activeCount) {
         return {false, false};
     }
     return {true, std::nullopt};
+}
+
+PlanStart preparePlanFiles(const QString& apppath) {
+    PlanStart start;
+    PlanFiles plans(apppath);
+    if (auto e = plans.ensureExist()) {
+        start.errors.push_back(e);
+    }
+    if (auto e = AssocFile(apppath).ensureExists()) {
+        start.errors.push_back(e);
+    }
+    const auto count = plans.readCount();
+    if (!count.ok()) {
+        start.errors.push_back(count.error());
+    }
+    start.count = count.valueOr(0);
+    start.firstRun = count.ok() && start.count <= 0;
+    return start;
+}
+
+StoreError repairMissingResetDays(PlanFiles& files, const PlanFiles::Snapshot& plans) {
+    for (const auto& p : plans.plans) {
+        if (p.live() && p.resetDay.isEmpty()) {
+            return files.repairResetDays();
+        }
+    }
+    return {};
 }
 
 } // namespace horodial

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace horodial {
 
@@ -43,5 +44,21 @@ ActifState actifOnListLoaded(int activeCount);
 ActifState actifOnFixedHoursChosen(int activeCount);
 ActifState actifOnPlanSelected(bool planActive, int activeCount);
 ActifState actifOnNewPlan(int activeCount);
+
+// The plan files at the start of the main window: the plan and association
+// files made where missing, then the number of plans read. `firstRun` only when
+// that number was read and no plan exists yet (a count that cannot be read is
+// no first run: the plan window would open over plans that exist). `errors`
+// holds each failure in the order met.
+struct PlanStart {
+    std::vector<StoreError> errors;
+    int count = 0;
+    bool firstRun = false;
+};
+PlanStart preparePlanFiles(const QString& apppath);
+
+// A live plan without a reset day gets the 1st of the month, written back at
+// once; nothing is written when every live plan has one.
+StoreError repairMissingResetDays(PlanFiles& files, const PlanFiles::Snapshot& plans);
 
 } // namespace horodial

@@ -8,6 +8,7 @@
 #include "app/DataFolder.h"
 #include "platform/DataFolderPath.h"
 #include "app/Form1.h"
+#include "app/TrayIntegration.h"
 #include "assoc/AssocRules.h"
 #include "plans/Form2.h"
 #include "store/PlanFiles.h"
@@ -319,7 +320,8 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
     // no plans either.
     s.dialogs.clear();
     {
-        Form1 main(s.services, dir.path());
+        TrayIntegration trayIntegration(s.tray);
+        Form1 main(s.services, trayIntegration, dir.path());
         bool planWindow = false;
         connect(&main, &Form1::planWindowRequested, [&planWindow] { planWindow = true; });
         if (asRoot) {

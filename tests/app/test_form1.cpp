@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "app/Form1.h"
+#include "app/TrayIntegration.h"
 #include "monitor/MainWindowMonitor.h"
 #include "assoc/AssocRules.h"
 #include "assoc/AssociationFrame.h"
@@ -51,6 +52,7 @@ struct Harness : DataFolder, FakeServices {
     int planWindowOpened = 0;
     bool planWindowFromStartup = false;
     int quits = 0;
+    TrayIntegration trayIntegration{tray};
     std::unique_ptr<Form1> form;
 
     Harness() { clock.set(QDate(2002, 3, 10), QTime(10, 0, 0)); }
@@ -69,7 +71,7 @@ struct Harness : DataFolder, FakeServices {
 
     // A main window over the folder, its requests to the program counted.
     std::unique_ptr<Form1> make() {
-        auto f = std::make_unique<Form1>(services, dir.path());
+        auto f = std::make_unique<Form1>(services, trayIntegration, dir.path());
         QObject::connect(f.get(), &Form1::planWindowRequested, [this](bool fromStartup) {
             ++planWindowOpened;
             planWindowFromStartup = fromStartup;

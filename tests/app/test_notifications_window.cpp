@@ -7,6 +7,8 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "app/Form1.h"
+#include "app/TrayIntegration.h"
+#include "log/EntryFrame.h"
 #include "desktop/NotificationRules.h"
 #include "assoc/AssocRules.h"
 #include "store/AssocFile.h"
@@ -32,6 +34,7 @@ const QTime kStart(10, 0, 0);
 
 struct Harness : FakeServices {
     TempDataDir dir;
+    TrayIntegration trayIntegration{tray};
     std::unique_ptr<Form1> form;
     int plan = 0;
 
@@ -56,7 +59,7 @@ struct Harness : FakeServices {
         }
     }
     void load() {
-        form = std::make_unique<Form1>(services, dir.path());
+        form = std::make_unique<Form1>(services, trayIntegration, dir.path());
         // Without any association the start-up asks whether to make them: No.
         const bool asks = AssocFile(dir.path()).readCount().valueOr(0) < 1;
         if (asks) {

@@ -242,18 +242,34 @@ TEST(CommandLine, RefusesWithOneLineAndTheUsageForWhatItDoesNotKnow) {
     }
 }
 
-TEST(CommandLine, ToolkitOptionsAloneAreLeftToTheWindow) {
-    const CommandLine toolkit =
-        parse({QStringLiteral("-platform"), QStringLiteral("offscreen"),
-               QStringLiteral("-style=fusion"), QStringLiteral("--verbose")});
-    EXPECT_EQ(toolkit.command, Command::Refused);
-    EXPECT_TRUE(onlyToolkitOptionsUnknown(toolkit));
-
-    const CommandLine mixed = parse(
-        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")});
-    EXPECT_FALSE(onlyToolkitOptionsUnknown(mixed));
-    EXPECT_TRUE(mixed.error.endsWith(QStringLiteral("--bogus"))) << qPrintable(mixed.error);
-    EXPECT_FALSE(onlyToolkitOptionsUnknown(parse({QStringLiteral("surplus")})));
+// Only the window makes the widgets' application object (which takes the
+// toolkit's own options out of the arguments); the commands without a window
+// start without it, and need no display.
+TEST(CommandLine, OnlyTheWindowNeedsTheWidgets) {
+    const struct {
+        QByteArrayList arguments;
+        bool window;
+    } cases[] = {
+        {{"horodial"}, true},
+        {{"horodial", "--verbose", "-platform", "offscreen", "--data-dir", "/tmp/x"}, true},
+        {{"horodial", "--report"}, false},
+        {{"horodial", "--data-dir=/tmp/x", "--report", "--all"}, false},
+        {{"horodial", "--export=csv"}, false},
+        {{"horodial", "-export", "json"}, false},
+        {{"horodial", "--dialup-status", "--dialup", "nm"}, false},
+        {{"horodial", "-h"}, false},
+        {{"horodial", "--version"}, false},
+        // A value is never taken for a command: a folder may be named so.
+        {{"horodial", "--data-dir", "--report"}, true},
+        {{"horodial", "--dialup", "--version"}, true},
+        // Past "--" nothing is an option.
+        {{"horodial", "--", "--report"}, true},
+        // A surplus argument or an unknown option is refused by the window's parse.
+        {{"horodial", "--bogus", "surplus"}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wantsWindow(c.arguments), c.window) << c.arguments.join(' ').constData();
+    }
 }
 
 TEST(CommandLine, NameThatIsNotUtf8IsRefusedNotReplaced) {
@@ -308,11 +324,14 @@ TEST(CommandLine, ProgramAnswersHelpVersionAndUnknownOptions) {
         EXPECT_TRUE(unknown.err.contains(usageText()));
     }
 
-    // The toolkit's own options are still taken by the window's application object.
+    // The toolkit's own options belong to the window: a command without one
+    // refuses them as it refuses any option it does not know.
     const Outcome toolkit = runProgram(
         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
-    EXPECT_EQ(toolkit.status, 0) << qPrintable(toolkit.err);
-    EXPECT_EQ(toolkit.out, version.out);
+    EXPECT_EQ(toolkit.status, 2);
+    EXPECT_TRUE(
+        toolkit.err.startsWith(QStringLiteral("horodial : option inconnue : -platform\n")))
+        << qPrintable(toolkit.err);
 }
 
 TEST(CommandLine, ProgramCreatesNoFolderInPlaceOfANameThatIsNotUtf8) {

@@ -2,7 +2,7 @@
 #include "ExportReading.h"
 #include "ReportFixture.h"
 #include "TestEnvironment.h"
-#include "history/Export.h"
+#include "cli/ExportCommand.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "monitor/ConnectionStripFrame.h"
 #include "app/Form1.h"
+#include "app/TrayIntegration.h"
 #include "monitor/MainWindowMonitor.h"
 #include "monitor/NoticeFrame.h"
 #include "assoc/AssocRules.h"
@@ -50,6 +51,7 @@ struct DataFolder {
 };
 
 struct Harness : DataFolder, FakeServices {
+    TrayIntegration trayIntegration{tray};
     std::unique_ptr<Form1> form;
     int planWindowOpened = 0;
 
@@ -73,7 +75,7 @@ struct Harness : DataFolder, FakeServices {
                 .ok());
     }
     Form1& load() {
-        form = std::make_unique<Form1>(services, dir.path());
+        form = std::make_unique<Form1>(services, trayIntegration, dir.path());
         QObject::connect(form.get(), &Form1::planWindowRequested,
                          [this](bool) { ++planWindowOpened; });
         const bool asks = AssocFile(dir.path()).readCount().valueOr(0) < 1;
@@ -428,7 +430,7 @@ void TestMonitorWindow::startupAfterACrashAsksToRecover() {
         // The program was killed 1 h 07 min into a connection of plan 2, the
         // second active plan.
         h.associate(plan);
-        auto first = std::make_unique<Form1>(h.services, h.dir.path());
+        auto first = std::make_unique<Form1>(h.services, h.trayIntegration, h.dir.path());
         first->load();
         first->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
         h.dialup.connected = true;

@@ -3,7 +3,6 @@
 // memory across a restart, read back from the calls the daemon received.
 #include "FakeClock.h"
 #include "NotificationDaemonMock.h"
-#include "monitor/LiveDebit.h"
 #include "desktop/NotificationRules.h"
 #include "platform/FreedesktopNotifier.h"
 
@@ -58,11 +57,10 @@ std::unique_ptr<FreedesktopNotifier> readyNotifier(const NotificationDaemonMock&
     return notifier;
 }
 
-DebitDisplay warning(DebitDisplay::State state, const QString& text) {
-    DebitDisplay d;
-    d.state = state;
-    d.messages = {text};
-    return d;
+enum class Warning { LastMinute, UsedUp };
+
+PlanWarnings warning(Warning kind, const QString& text) {
+    return {kind == Warning::UsedUp, {text}};
 }
 
 const QString kLastMinute = QStringLiteral("Attention : Wanadoo dernière minute du forfait.");
@@ -118,7 +116,7 @@ TEST(NotifierOverDBus, RulesSendOnceWhileHiddenAndNotWhenTurnedOff) {
     {
         auto notifier = readyNotifier(daemon);
         NotificationRules rules(*notifier, clock, config.path());
-        const auto lastMinute = warning(DebitDisplay::State::Left, kLastMinute);
+        const auto lastMinute = warning(Warning::LastMinute, kLastMinute);
         EXPECT_EQ(rules.liveDebit(1, 1, lastMinute, false), 0); // shown
         EXPECT_EQ(rules.liveDebit(1, 1, lastMinute, true), 1);  // hidden
         EXPECT_EQ(rules.liveDebit(1, 1, lastMinute, true), 0);  // the same day again
@@ -127,20 +125,20 @@ TEST(NotifierOverDBus, RulesSendOnceWhileHiddenAndNotWhenTurnedOff) {
         // The program started again.
         auto notifier = readyNotifier(daemon);
         NotificationRules rules(*notifier, clock, config.path());
-        EXPECT_EQ(rules.liveDebit(1, 1, warning(DebitDisplay::State::Left, kLastMinute), true), 0);
-        EXPECT_EQ(rules.liveDebit(1, 1, warning(DebitDisplay::State::UsedUp, kUsedUp), true), 1);
+        EXPECT_EQ(rules.liveDebit(1, 1, warning(Warning::LastMinute, kLastMinute), true), 0);
+        EXPECT_EQ(rules.liveDebit(1, 1, warning(Warning::UsedUp, kUsedUp), true), 1);
         EXPECT_TRUE(rules.setEnabled(false));
     }
     {
         auto notifier = readyNotifier(daemon);
         NotificationRules rules(*notifier, clock, config.path());
         EXPECT_FALSE(rules.enabled());
-        EXPECT_EQ(rules.liveDebit(2, 1, warning(DebitDisplay::State::UsedUp, kUsedUp), true), 0);
+        EXPECT_EQ(rules.liveDebit(2, 1, warning(Warning::UsedUp, kUsedUp), true), 0);
         EXPECT_FALSE(rules.recorded(QStringLiteral("0h 5'30''"), QStringLiteral("Avec : W"), true));
         EXPECT_TRUE(rules.setEnabled(true));
         // The next day the last minute is warned again.
         clock.advanceDays(1);
-        EXPECT_EQ(rules.liveDebit(1, 1, warning(DebitDisplay::State::Left, kLastMinute), true), 1);
+        EXPECT_EQ(rules.liveDebit(1, 1, warning(Warning::LastMinute, kLastMinute), true), 1);
     }
     const QList<Notification> sent = received(daemon, 3);
     EXPECT_EQ(summaries(sent), (QStringList{kLastMinute, kUsedUp, kLastMinute}));
@@ -155,19 +153,19 @@ TEST(NotifierOverDBus, NoServiceOnTheBusSendsNothingUntilOneComes) {
     NotificationRules rules(*notifier, clock, config.path());
     EXPECT_FALSE(notifier->available());
     EXPECT_FALSE(notifier->send(QStringLiteral("x"), QString(), Notifier::Urgency::Normal));
-    EXPECT_EQ(rules.liveDebit(1, 1, warning(DebitDisplay::State::Left, kLastMinute), true), 0);
+    EXPECT_EQ(rules.liveDebit(1, 1, warning(Warning::LastMinute, kLastMinute), true), 0);
     EXPECT_FALSE(QFile::exists(rules.settingsFile()));
 
     // The desktop's service starts later: the next warning goes out.
     ASSERT_TRUE(daemon.startDaemon());
     ASSERT_TRUE(eventually([&] { return notifier->available() && notifier->checked(); }));
-    EXPECT_EQ(rules.liveDebit(1, 1, warning(DebitDisplay::State::Left, kLastMinute), true), 1);
+    EXPECT_EQ(rules.liveDebit(1, 1, warning(Warning::LastMinute, kLastMinute), true), 1);
     EXPECT_EQ(summaries(received(daemon, 1)), QStringList{kLastMinute});
 
     // It goes away again: nothing is sent, nothing is remembered.
     daemon.stopDaemon();
     ASSERT_TRUE(eventually([&] { return !notifier->available(); }));
-    EXPECT_EQ(rules.liveDebit(1, 1, warning(DebitDisplay::State::UsedUp, kUsedUp), true), 0);
+    EXPECT_EQ(rules.liveDebit(1, 1, warning(Warning::UsedUp, kUsedUp), true), 0);
 }
 
 TEST(NotifierOverDBus, AsksNothingUntilGivenItsBus) {
