@@ -1,11 +1,10 @@
 #include "app/App.h"
 
-#include "cli/CommandLine.h"
 #include "app/DataFolder.h"
-#include "cli/CommandLine.h"
 #include "app/Form1.h"
 #include "app/SingleInstance.h"
 #include "app/TrayIntegration.h"
+#include "cli/CommandLine.h"
 #include "plans/Form2.h"
 #include "platform/Clock.h"
 #include "platform/DesktopUrlOpener.h"

@@ -18,8 +18,9 @@ class TrayIntegration;
 struct Services;
 
 // The running program: the data folder, the single-copy lock, the icon in the
-// notification area, and the switching between the main window and the plan window. The platform services are given by
-// the caller (the real ones by runApplication, fakes by the tests).
+// notification area, and the switching between the main window and the plan
+// window. The platform services are given by the caller (the real ones by
+// runApplication, fakes by the tests).
 class App : public QObject {
     Q_OBJECT
 

@@ -188,8 +188,7 @@ void Form1::connectPanels() {
         m_historyView->rebuildKeepingView(change != EntryFrame::LogChange::Recorded,
                                           Frame7->label33());
     });
-    connect(Frame7, &EntryFrame::awaitedConnectionSettled, this,
-            &Form1::awaitedConnectionSettled);
+    connect(Frame7, &EntryFrame::awaitedConnectionSettled, this, &Form1::awaitedConnectionSettled);
     connect(Frame7, &EntryFrame::planWindowRequested, this, &Form1::nvfai_Click);
     connect(Frame7, &EntryFrame::verifassocRequested, Frame11, &AssociationFrame::verifassoc);
 

@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return horodial::runCommand(
-        horodial::parseCommandLine(horodial::commandArguments(argc, argv)), out, err);
+    return horodial::runCommand(horodial::parseCommandLine(horodial::commandArguments(argc, argv)),
+                                out, err);
 }

@@ -67,10 +67,10 @@ void Form3::open(QPointer<Form3>& window, Autostart& autostart, Dialogs& dialogs
         window->activateWindow();
         return;
     }
-    window = new Form3(autostart, dialogs,
-                       autostartCommand(QCoreApplication::applicationFilePath(), dataFolder,
-                                        defaultDataFolder()),
-                       screen);
+    window = new Form3(
+        autostart, dialogs,
+        autostartCommand(QCoreApplication::applicationFilePath(), dataFolder, defaultDataFolder()),
+        screen);
     window->load();
 }
 

@@ -3,7 +3,6 @@
 #include "history/MoneyColumn.h"
 #include "shared/Tariff.h"
 
-
 #include <array>
 #include <charconv>
 

@@ -80,5 +80,4 @@ QByteArray exportCsv(const ExportTable& table);
 QByteArray exportJson(const ExportTable& table);
 QByteArray exportBytes(const ExportTable& table, ExportFormat format);
 
-
 } // namespace horodial

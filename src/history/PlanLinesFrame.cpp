@@ -1,8 +1,8 @@
 #include "history/PlanLinesFrame.h"
 
 #include "history/Placing.h"
-#include "platform/WidgetColours.h"
 #include "platform/Twips.h"
+#include "platform/WidgetColours.h"
 #include "shared/Colours.h"
 #include "shared/Locale.h"
 

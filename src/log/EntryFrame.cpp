@@ -2,11 +2,11 @@
 
 #include "history/Placing.h"
 
-#include "platform/WidgetColours.h"
 #include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WidgetColours.h"
 #include "shared/Calendar.h"
 #include "shared/Colours.h"
 #include "shared/FailureText.h"

@@ -1,9 +1,9 @@
 #include "log/TariffBarFrame.h"
 
-#include "platform/WidgetColours.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/ScreenInfo.h"
+#include "platform/WidgetColours.h"
 #include "shared/Colours.h"
 #include "shared/MainState.h"
 

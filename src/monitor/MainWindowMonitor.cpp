@@ -24,7 +24,7 @@ namespace horodial {
 
 MainWindowMonitor::MainWindowMonitor(MonitorHost& window, const MonitorPanels& panels,
                                      Services& services, const QString& apppath, QWidget* canvas)
-    : QObject(canvas), m_window(window), m_panels(panels), m_canvas(canvas),
+    : QObject(canvas->window()), m_window(window), m_panels(panels), m_canvas(canvas),
       m_services(services), m_apppath(apppath),
       m_tick(window.state(), services.clock, services.dialup, services.dialogs, *this, apppath) {
     setObjectName(QStringLiteral("monitor"));

@@ -6,11 +6,11 @@
 #include "TestRecords.h"
 #include "app/App.h"
 #include "app/DataFolder.h"
-#include "platform/DataFolderPath.h"
 #include "app/Form1.h"
 #include "app/TrayIntegration.h"
 #include "assoc/AssocRules.h"
 #include "plans/Form2.h"
+#include "platform/DataFolderPath.h"
 #include "store/PlanFiles.h"
 
 #include <QApplication>

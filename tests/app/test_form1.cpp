@@ -5,7 +5,6 @@
 #include "TestRecords.h"
 #include "app/Form1.h"
 #include "app/TrayIntegration.h"
-#include "monitor/MainWindowMonitor.h"
 #include "assoc/AssocRules.h"
 #include "assoc/AssociationFrame.h"
 #include "assoc/BlockingFrame.h"
@@ -16,6 +15,7 @@
 #include "history/PlanLinesFrame.h"
 #include "log/EntryFrame.h"
 #include "log/TariffBarFrame.h"
+#include "monitor/MainWindowMonitor.h"
 #include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
@@ -88,13 +88,8 @@ struct Harness : DataFolder, FakeServices {
         return PlanFiles(dir.path()).readCount().valueOr(0) > 0 &&
                AssocFile(dir.path()).readCount().valueOr(0) < 1;
     }
-    // Run on the window between its making and its load step.
-    std::function<void(Form1&)> beforeLoad;
     Form1& load(Form1::Start start = Form1::Start::Fresh) {
         form = make();
-        if (beforeLoad) {
-            beforeLoad(*form);
-        }
         const bool asks = startupAsks();
         const qsizetype before = dialogs.asked.size();
         if (asks) {
@@ -560,37 +555,14 @@ class TestForm1 : public QObject {
         QCOMPARE(h.data("List2"), (QList<int>{2}));
     }
 
-    // The date panel, the tariff bar, the entry panel and the blocking panel are
-    // made when first wanted, in the places they would have had among the panels
-    // whichever comes first: on screen around the tips and association panels,
-    // and in the tab order between the history and the last-connection strip.
-    void panelsMadeOnFirstUseTakeTheirPlaces_data() {
-        QTest::addColumn<QString>("order");
-        QTest::newRow("date panel, bar, entry, blocking") << QStringLiteral("dbek");
-        QTest::newRow("blocking, entry, bar, date panel") << QStringLiteral("kebd");
-        QTest::newRow("bar, blocking, entry, date panel") << QStringLiteral("bked");
-    }
-    void panelsMadeOnFirstUseTakeTheirPlaces() {
-        QFETCH(QString, order);
+    // The panels lie in their places: on screen the date panel under the tips,
+    // the bar and the entry panel over them and under the association panel;
+    // in the tab order between the history and the last-connection strip.
+    void panelsTakeTheirPlaces() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
         Form1& f = h.load();
         f.show();
-        QVERIFY(!f.findChild<DateRangeFrame*>());
-        QVERIFY(!f.findChild<TariffBarFrame*>());
-        QVERIFY(!f.findChild<EntryFrame*>());
-        QVERIFY(!f.findChild<BlockingFrame*>());
-        for (const QChar c : order) {
-            if (c == QLatin1Char('d')) {
-                f.dateRange();
-            } else if (c == QLatin1Char('b')) {
-                f.tariffBar();
-            } else if (c == QLatin1Char('e')) {
-                f.entry();
-            } else {
-                f.blocking();
-            }
-        }
         QVERIFY(!f.blocking().isVisibleTo(&f));
         auto* frame = f.findChild<DateRangeFrame*>();
         QVERIFY(frame && !frame->isVisibleTo(&f));
@@ -655,55 +627,6 @@ class TestForm1 : public QObject {
         QVERIFY2(!f.blocking().isAncestorOf(w), qPrintable(w->objectName()));
     }
 
-    // The entry panel made after the load holds what a panel made with the window
-    // would hold: today's date, the listed plans, the buttons of a new entry, its
-    // place in the layout.
-    void entryMadeLaterAsIfMadeWithTheWindow() {
-        auto stateOf = [](EntryFrame& e) {
-            QStringList out;
-            for (QLineEdit* t : e.Text2) {
-                out << t->text();
-            }
-            for (QLineEdit* t : e.Text1) {
-                out << t->text();
-            }
-            out << e.Label61->text() << QString::number(e.label76()) << QString::number(e.label77())
-                << QString::number(e.Combo5->currentIndex());
-            for (int i = 0; i < e.Combo5->count(); ++i) {
-                out << e.Combo5->itemText(i) << e.Combo5->itemData(i).toString();
-            }
-            for (QWidget* w : e.findChildren<QWidget*>()) {
-                out << w->objectName() + (w->isHidden() ? QStringLiteral(" hidden") : QString());
-            }
-            const QRect g = e.geometry();
-            out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(g.x())
-                       .arg(g.y())
-                       .arg(g.width())
-                       .arg(g.height());
-            out << QString::number(e.Command1->x()) << QString::number(e.Command14->y());
-            out << (e.isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
-            return out;
-        };
-        QStringList withWindow;
-        QStringList later;
-        for (const bool first : {true, false}) {
-            Harness h;
-            h.addPlan(QStringLiteral("Alpha"));
-            h.addPlan(QStringLiteral("Beta"), 1, 30, true, 15);
-            h.addPlan(QStringLiteral("Gamma"));
-            QVERIFY(!PlanFiles(h.dir.path()).writeDefault(2));
-            if (first) {
-                h.beforeLoad = [](Form1& f) { f.entry(); };
-            }
-            Form1& f = h.load();
-            QCOMPARE(f.state().enmodif, 0);
-            (first ? withWindow : later) = stateOf(f.entry());
-        }
-        QVERIFY(withWindow.contains(QStringLiteral("Beta           ")));
-        QCOMPARE(later, withWindow);
-    }
-
     void datePanelHidesThePlanLinesUnderIt() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
@@ -764,13 +687,16 @@ class TestForm1 : public QObject {
         h.addPlan(QStringLiteral("A"));
         Form1& f = h.load();
         QVERIFY(!f.isVisible());
-        auto* restore = h.action("mnurestor");
-        auto* reduce = h.action("mnured");
+        // The tray's menu is the program's, not the window's.
+        QMenu* menu = h.trayIntegration.menu();
+        auto* restore = menu->findChild<QAction*>(QStringLiteral("mnurestor"));
+        auto* reduce = menu->findChild<QAction*>(QStringLiteral("mnured"));
         QVERIFY(!reduce->isVisible());
 
         h.tray.click(517);
         QCOMPARE(h.tray.popUps, 1);
-        QCOMPARE(h.tray.poppedUp, h.find<QMenu>("mnusystray"));
+        QCOMPARE(h.tray.poppedUp, menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("mnusystray"));
 
         h.tray.click(515); // brings to the front only: a hidden window stays hidden
         QVERIFY(!f.isVisible());

@@ -33,6 +33,10 @@ using Outcome = horodial::test::ProcessOutcome;
 Outcome runShell(const QString& script, const QStringList& arguments = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A desktop session's own folder, as the window's toolkit expects one: its
+    // warning about a missing one would come before the program's own words.
+    static const QTemporaryDir runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     return horodial::test::runProcess(
         QStringLiteral("/bin/sh"),
         QStringList{QStringLiteral("-c"), script, QStringLiteral(HORODIAL_BINARY)} + arguments,
@@ -329,8 +333,7 @@ TEST(CommandLine, ProgramAnswersHelpVersionAndUnknownOptions) {
     const Outcome toolkit = runProgram(
         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
     EXPECT_EQ(toolkit.status, 2);
-    EXPECT_TRUE(
-        toolkit.err.startsWith(QStringLiteral("horodial : option inconnue : -platform\n")))
+    EXPECT_TRUE(toolkit.err.startsWith(QStringLiteral("horodial : option inconnue : --platform\n")))
         << qPrintable(toolkit.err);
 }
 

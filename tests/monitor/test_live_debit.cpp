@@ -1,6 +1,6 @@
 // The live debit of the running connection's plan line.
-#include "monitor/LiveDebit.h"
 #include "history/HistoryBuilder.h"
+#include "monitor/LiveDebit.h"
 
 #include <gtest/gtest.h>
 

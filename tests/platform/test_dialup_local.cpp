@@ -1,7 +1,7 @@
 // The pppd back end over fixture trees, the simulated modem file, the entry
 // order, the back-end factory and the --dialup-status command.
-#include "cli/DialupStatus.h"
 #include "assoc/SortedEntryNames.h"
+#include "cli/DialupStatus.h"
 #include "platform/dialup/DialupErrors.h"
 #include "platform/dialup/DialupFactory.h"
 #include "platform/dialup/FileStamp.h"

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QTest>
 
-
 using namespace horodial;
 
 class TestFonts : public QObject {
