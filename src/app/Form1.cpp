@@ -1,7 +1,6 @@
 #include "app/Form1.h"
 
 #include "app/TrayIntegration.h"
-#include "assoc/AssocRules.h"
 #include "assoc/AssociationFrame.h"
 #include "assoc/BlockingFrame.h"
 #include "desktop/Form3.h"
@@ -16,7 +15,7 @@
 #include "history/ScreenSizeMenu.h"
 #include "history/TipsFrame.h"
 #include "log/EntryFrame.h"
-#include "log/PrintFlow.h"
+#include "log/ShownHistoryPrint.h"
 #include "log/TariffBarFrame.h"
 #include "monitor/ConnectionStripFrame.h"
 #include "monitor/MainWindowMonitor.h"
@@ -31,7 +30,6 @@
 #include "platform/WindowFront.h"
 #include "shared/FailureText.h"
 #include "shared/Product.h"
-#include "store/AssocFile.h"
 #include "store/PlanFiles.h"
 
 #include <QAction>
@@ -41,7 +39,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QTimer>
@@ -109,8 +106,8 @@ void Form1::buildPanels() {
     Text7->setObjectName(QStringLiteral("Text7"));
     Text7->setGeometry(-100, -100, 10, 10);
 
-    m_historyView = new HistoryController(s.dialogs, m_state, m_apppath, *m_history, *m_planLines,
-                                          *Frame3, this);
+    m_historyView = new HistoryController(s.dialogs, s.clock, m_state, m_apppath, *m_history,
+                                          *m_planLines, *Frame3, this);
 
     // The monitor's tick runs here once a second; the load step starts it.
     Timer1 = new QTimer(this);
@@ -169,14 +166,9 @@ void Form1::connectPanels() {
             &EntryFrame::closePanel);
     connect(m_historyView, &HistoryController::pacingShown, this, &Form1::notifyDayShares);
 
-    connect(m_history, &HistoryFrame::rebuildRequested, this, &Form1::chartar);
-    connect(m_history, &HistoryFrame::dateModeChanged, this, &Form1::showRangePanel);
     connect(m_history, &HistoryFrame::tariffBarHideRequested, Frame8, &TariffBarFrame::hideBar);
     connect(m_history, &HistoryFrame::tariffBarCloseRequested, this, &Form1::closeTariffBar);
     connect(m_history, &HistoryFrame::lineReleased, Frame7, &EntryFrame::historyLineReleased);
-    connect(Frame3, &DateRangeFrame::launchRequested, this, &Form1::chartar);
-    connect(Frame3, &DateRangeFrame::closeRequested, this,
-            [this] { m_history->selectDateFilter(0); });
     connect(Frame8, &TariffBarFrame::ticked, this, &Form1::tariffBarTicked);
     connect(Frame8, &TariffBarFrame::closed, this, [this] { m_history->setFiltersVisible(true); });
 
@@ -255,22 +247,7 @@ void Form1::load(Start start) {
     }
 
     // Without any association the user is asked once whether to make them now.
-    Frame11->hide();
-    enum class Asked { Not, Yes, No } asked = Asked::Not;
-    auto nbasso = AssocFile(m_apppath).readCount();
-    if (!nbasso.ok()) {
-        loadFailure(nbasso.error());
-    }
-    if (nbasso.valueOr(0) < 1) {
-        asked =
-            m_services.dialogs.askYesNo(assoc_text::startupQuestion(), assoc_text::startupTitle())
-                ? Asked::Yes
-                : Asked::No;
-    }
-    if (asked != Asked::No) {
-        Frame11->loadasso();
-    }
-
+    const AssociationFrame::StartAnswer asked = Frame11->askAtStart();
     loadPlans();
 
     const bool trayArea = m_tray.available();
@@ -278,8 +255,6 @@ void Form1::load(Start start) {
     {
         // Dates and lists.
         BusyPointer busy;
-        m_monitor->strip().setStart(QString());
-        m_monitor->strip().setEnd(QString());
         setToday();
         Frame7->setToday(m_services.clock.today());
         m_history->selectCurrentPeriodAllPlans();
@@ -294,7 +269,6 @@ void Form1::load(Start start) {
 
         // The last connection, and whether one was cut off after a minute debit.
         recovery = m_monitor->showLastConnection();
-        m_monitor->strip().setHeading(QStringLiteral("Dernière : "));
         chartar();
     }
 
@@ -306,13 +280,7 @@ void Form1::load(Start start) {
     }
     m_planLines->clearResetDayBackgrounds();
 
-    Frame11->defassoc();
-    if (m_state.sansentree == 0 && asked != Asked::No) {
-        Frame11->verifassoc();
-    }
-    if (asked == Asked::Yes) {
-        Frame11->show();
-        Frame11->raise();
+    if (Frame11->finishStart(asked)) {
         showInState(m_etatfen);
         bringToFront();
         QCoreApplication::processEvents();
@@ -323,20 +291,10 @@ void Form1::load(Start start) {
         m_monitor->askRecovery();
     }
     // The tray tip names the active connection.
-    m_tray.setTip(QStringLiteral("Horodial : ") + activeConnectionName().trimmed());
+    m_tray.setTip(QStringLiteral("Horodial : ") + Frame11->activeConnectionName().trimmed());
     // The first tick at once, then one each second while the window is loaded.
     tick();
     Timer1->start();
-}
-
-QString Form1::activeConnectionName() {
-    if (!m_state.activeConnectionName.isEmpty()) {
-        return m_state.activeConnectionName;
-    }
-    // Before any listing of the active connections: the one the dial-up service
-    // reports, or nothing.
-    const DialupService::Active active = m_services.dialup.activeConnection();
-    return active.error == 0 && active.any ? active.name : QString();
 }
 
 bool Form1::loadPlans() {
@@ -403,18 +361,6 @@ void Form1::notifyDayShares() {
     }
 }
 
-void Form1::showRangePanel(int dateMode) {
-    BusyPointer busy;
-    if (dateMode == 1) {
-        const QDate today = m_services.clock.today();
-        Frame3->open(today.month(), today.year());
-        Frame3->setVisible(true);
-        Frame3->raise();
-    } else {
-        Frame3->setVisible(false);
-    }
-}
-
 // ---- Panels ----
 
 void Form1::barhor_Click() {
@@ -471,21 +417,7 @@ void Form1::setPlanMenuEnabled(bool enabled) {
 }
 
 void Form1::imprim_Click() {
-    PrintRequest r;
-    r.history = m_history->historyLines();
-    r.totals = m_history->totalsLines();
-    r.planFilterText = m_history->planFilterText();
-    r.dateFilterText = m_history->dateFilterText();
-    // The TOTAL lines name the period the totals cover.
-    r.totalNote = r.dateFilterText.trimmed();
-    std::optional<BusyPointer> busy;
-    printLog(m_services.dialogs, m_services.clock, m_services.makePrinter, r, [&busy](bool on) {
-        if (on) {
-            busy.emplace();
-        } else {
-            busy.reset();
-        }
-    });
+    printShownHistory(m_services.dialogs, m_services.clock, m_services.makePrinter, *m_history);
 }
 
 // Writes the history as the last rebuild showed it, filters included.
@@ -569,18 +501,7 @@ void Form1::sizeChosen(int taille, bool normal) {
 // ---- Tray and window state ----
 
 void Form1::showInState(Qt::WindowStates state) {
-    setWindowState(state);
-    show();
-    if (state & Qt::WindowMaximized) {
-        // Without a window manager the maximised state alone leaves the size as it was.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            if (frameGeometry().width() < area.width() / 2) {
-                setGeometry(area);
-                setWindowState(state);
-            }
-        }
-    }
+    horodial::showInState(*this, state);
 }
 
 void Form1::showWindow(bool inFront) {
@@ -647,53 +568,42 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     // When the desktop session ends, the program closes without the confirmation.
-    switch (m_closing.closeBox(m_sessionEnding || qApp->isSavingSession())) {
-    case ClosingQuestions::CloseBox::Stay:
-        event->ignore();
-        return;
-    case ClosingQuestions::CloseBox::BackToTray:
-        event->ignore();
-        // Back to the tray; the window is hidden here since a state change seen
-        // while closing may not hide it. Without a notification area the window
-        // stays as it is: minimised, it could be lost on a desktop without a task bar.
-        if (m_tray.available()) {
-            setWindowState(windowState() | Qt::WindowMinimized);
-            m_tray.hideToTray(*this);
-        }
-        return;
-    case ClosingQuestions::CloseBox::End:
+    using Close = ClosingQuestions::CloseBox;
+    const Close choice = m_closing.closeBox(m_sessionEnding || qApp->isSavingSession());
+    if (choice == Close::End) {
         event->accept();
         endProgram();
         return;
     }
+    event->ignore();
+    // Back to the tray; the window is hidden here since a state change seen while
+    // closing may not hide it. Without a notification area the window stays as it
+    // is: minimised, it could be lost on a desktop without a task bar.
+    if (choice == Close::BackToTray && m_tray.available()) {
+        setWindowState(windowState() | Qt::WindowMinimized);
+        m_tray.hideToTray(*this);
+    }
 }
 
 void Form1::qui_Click() {
-    switch (m_closing.quitMenu()) {
-    case ClosingQuestions::QuitMenu::ShowWindow:
+    using Quit = ClosingQuestions::QuitMenu;
+    const Quit choice = m_closing.quitMenu();
+    if (choice == Quit::ShowWindow) {
         setVisible(true);
-        return;
-    case ClosingQuestions::QuitMenu::Stay:
-        return;
-    case ClosingQuestions::QuitMenu::End:
+    } else if (choice == Quit::End) {
         endProgram();
-        return;
     }
 }
 
 void Form1::mnuquit_Click() {
-    switch (m_closing.trayQuit()) {
-    case ClosingQuestions::TrayQuit::Maximise:
+    using Quit = ClosingQuestions::TrayQuit;
+    const Quit choice = m_closing.trayQuit();
+    if (choice == Quit::Maximise) {
         setWindowState(Qt::WindowMaximized);
-        return;
-    case ClosingQuestions::TrayQuit::Stay:
-        return;
-    case ClosingQuestions::TrayQuit::Minimise:
+    } else if (choice == Quit::Minimise) {
         setWindowState(windowState() | Qt::WindowMinimized);
-        return;
-    case ClosingQuestions::TrayQuit::End:
+    } else if (choice == Quit::End) {
         endProgram();
-        return;
     }
 }
 

@@ -135,7 +135,6 @@ class Form1 : public QMainWindow, private MonitorHost {
     void showInState(Qt::WindowStates state);
     void showFromTray();
     void bringToFront();
-    void showRangePanel(int dateMode);
     void closeTariffBar();
     // Each tick of the tariff bar: the entry panel cannot stay open beside it,
     // and the history filters are shown.
@@ -144,8 +143,6 @@ class Form1 : public QMainWindow, private MonitorHost {
     void entryOpened();
     void entryClosed();
     void awaitedConnectionSettled();
-    // The active connection's name for the tray tip.
-    QString activeConnectionName();
     // Removes the tray icon and asks the program to end.
     void endProgram();
 

@@ -442,4 +442,45 @@ void AssociationFrame::Command15_Click() {
     emit menusEnabledRequested(true);
 }
 
+AssociationFrame::StartAnswer AssociationFrame::askAtStart() {
+    hide();
+    StartAnswer answer = StartAnswer::NotAsked;
+    const auto count = AssocFile(m_apppath).readCount();
+    if (!count.ok()) {
+        m_dialogs.inform(errorNumberColonText(count.error().code, count.error().text));
+    }
+    if (count.valueOr(0) < 1) {
+        answer = m_dialogs.askYesNo(assoc_text::startupQuestion(), assoc_text::startupTitle())
+                     ? StartAnswer::Yes
+                     : StartAnswer::No;
+    }
+    if (answer != StartAnswer::No) {
+        loadasso();
+    }
+    return answer;
+}
+
+bool AssociationFrame::finishStart(StartAnswer answer) {
+    defassoc();
+    if (m_state.sansentree == 0 && answer != StartAnswer::No) {
+        verifassoc();
+    }
+    if (answer != StartAnswer::Yes) {
+        return false;
+    }
+    show();
+    raise();
+    return true;
+}
+
+QString AssociationFrame::activeConnectionName() const {
+    if (!m_state.activeConnectionName.isEmpty()) {
+        return m_state.activeConnectionName;
+    }
+    // Before any listing of the active connections: the one the dial-up service
+    // reports, or nothing.
+    const DialupService::Active active = m_dialup.activeConnection();
+    return active.error == 0 && active.any ? active.name : QString();
+}
+
 } // namespace horodial

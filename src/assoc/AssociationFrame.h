@@ -40,6 +40,19 @@ class AssociationFrame : public QFrame {
     // Finds the plan of the running connection in the associations.
     void verifassoc();
 
+    // The start of the main window. Without any association the user is asked
+    // once whether to make them now; the panel is filled unless the answer was
+    // No. A count that cannot be read is told with its number.
+    enum class StartAnswer { NotAsked, Yes, No };
+    StartAnswer askAtStart();
+    // Once the history is shown: the clean-up, the check of the running
+    // connection (unless the answer was No or the phonebook is empty), and the
+    // panel in front after Yes. True when the window is to come up for it.
+    bool finishStart(StartAnswer answer);
+    // The active connection's name for the tray tip: the last one listed, else
+    // the one the dial-up service reports, else nothing.
+    QString activeConnectionName() const;
+
     // Menu "Associer": fills the panel and shows it, menus disabled until "Fermer".
     void assoc_Click();
 

@@ -6,6 +6,7 @@
 #include "history/Pacing.h"
 #include "history/PlanLinesFrame.h"
 #include "platform/BusyPointer.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "shared/FailureText.h"
 #include "shared/MainState.h"
@@ -16,12 +17,31 @@
 
 namespace horodial {
 
-HistoryController::HistoryController(Dialogs& dialogs, MainState& state, QString apppath,
-                                     HistoryFrame& history, PlanLinesFrame& planLines,
-                                     DateRangeFrame& dateRange, QObject* parent)
-    : QObject(parent), m_dialogs(dialogs), m_state(state), m_apppath(std::move(apppath)),
-      m_history(history), m_planLines(planLines), m_dateRange(dateRange) {
+HistoryController::HistoryController(Dialogs& dialogs, const Clock& clock, MainState& state,
+                                     QString apppath, HistoryFrame& history,
+                                     PlanLinesFrame& planLines, DateRangeFrame& dateRange,
+                                     QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_clock(clock), m_state(state),
+      m_apppath(std::move(apppath)), m_history(history), m_planLines(planLines),
+      m_dateRange(dateRange) {
     setObjectName(QStringLiteral("historyController"));
+    connect(&m_history, &HistoryFrame::rebuildRequested, this, &HistoryController::chartar);
+    connect(&m_history, &HistoryFrame::dateModeChanged, this, &HistoryController::showRangePanel);
+    connect(&m_dateRange, &DateRangeFrame::launchRequested, this, &HistoryController::chartar);
+    connect(&m_dateRange, &DateRangeFrame::closeRequested, this,
+            [this] { m_history.selectDateFilter(0); });
+}
+
+void HistoryController::showRangePanel(int dateMode) {
+    BusyPointer busy;
+    if (dateMode == 1) {
+        const QDate today = m_clock.today();
+        m_dateRange.open(today.month(), today.year());
+        m_dateRange.setVisible(true);
+        m_dateRange.raise();
+    } else {
+        m_dateRange.setVisible(false);
+    }
 }
 
 void HistoryController::setToday(const QDate& today) {

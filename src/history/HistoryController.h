@@ -10,6 +10,7 @@
 
 namespace horodial {
 
+class Clock;
 class DateRangeFrame;
 class Dialogs;
 class HistoryFrame;
@@ -24,8 +25,10 @@ class HistoryController : public QObject {
     Q_OBJECT
 
   public:
-    HistoryController(Dialogs& dialogs, MainState& state, QString apppath, HistoryFrame& history,
-                      PlanLinesFrame& planLines, DateRangeFrame& dateRange,
+    // The history's panels ask it for builds, and the date panel is opened and
+    // closed with the range filter.
+    HistoryController(Dialogs& dialogs, const Clock& clock, MainState& state, QString apppath,
+                      HistoryFrame& history, PlanLinesFrame& planLines, DateRangeFrame& dateRange,
                       QObject* parent = nullptr);
 
     // Today's day, month and four-digit year as the builds take them.
@@ -61,7 +64,11 @@ class HistoryController : public QObject {
     void pacingShown();
 
   private:
+    // The date filter changed: the date panel opens for the chosen range.
+    void showRangePanel(int dateMode);
+
     Dialogs& m_dialogs;
+    const Clock& m_clock;
     MainState& m_state;
     const QString m_apppath;
     HistoryFrame& m_history;

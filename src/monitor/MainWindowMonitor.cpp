@@ -37,7 +37,15 @@ MainWindowMonitor::MainWindowMonitor(MonitorHost& window, const MonitorPanels& p
 // ---- Start-up ----
 
 bool MainWindowMonitor::showLastConnection() {
-    const StartupReading r = readLastConnection(m_apppath);
+    Frame6->setStart(QString());
+    Frame6->setEnd(QString());
+    const bool recovery = showReadConnection();
+    Frame6->setHeading(QStringLiteral("Dernière : "));
+    return recovery;
+}
+
+bool MainWindowMonitor::showReadConnection() {
+    const StartupReading r = horodial::readLastConnection(m_apppath);
     if (r.error) {
         // The load step's rule: the error number alone.
         m_services.dialogs.inform(errorNumber(r.error.code));

@@ -88,6 +88,8 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     void associationCheckDue();
 
   private:
+    bool showReadConnection();
+
     MonitorHost& m_window;
     MonitorPanels m_panels;
     QWidget* m_canvas;

@@ -1,5 +1,7 @@
 #include "platform/WindowFront.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace horodial {
@@ -26,6 +28,21 @@ void premplan(QWidget& window) {
 
 void normplan(QWidget& window) {
     setStaysOnTop(window, false);
+}
+
+void showInState(QWidget& window, Qt::WindowStates state) {
+    window.setWindowState(state);
+    window.show();
+    if (state & Qt::WindowMaximized) {
+        // Without a window manager the maximised state alone leaves the size as it was.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            if (window.frameGeometry().width() < area.width() / 2) {
+                window.setGeometry(area);
+                window.setWindowState(state);
+            }
+        }
+    }
 }
 
 } // namespace horodial

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QWidget;
 
 namespace horodial {
@@ -9,5 +11,9 @@ namespace horodial {
 // stays in front.
 void premplan(QWidget& window);
 void normplan(QWidget& window);
+
+// Shows the window in `state`. A maximised window smaller than half the screen
+// (no window manager maximised it) is given the screen's available area.
+void showInState(QWidget& window, Qt::WindowStates state);
 
 } // namespace horodial
