@@ -113,25 +113,6 @@ class EntryFrame : public QFrame {
     const EntryPanel& panel() const { return m_panel; }
     EntryTexts texts() const;
 
-    // Controls, named as the main window and the tests know them.
-    QGroupBox* Frame1 = nullptr;
-    std::array<QLineEdit*, 3> Text2{}; // day, month, year
-    QLabel* Label61 = nullptr;         // day name
-    QGroupBox* Frame2 = nullptr;
-    std::array<QLineEdit*, 3> Text1{}; // hours, minutes, seconds
-    QPushButton* Command11 = nullptr;
-    QComboBox* Combo5 = nullptr;
-    QLabel* Label30 = nullptr;
-    QGroupBox* Optiont = nullptr;
-    std::array<QRadioButton*, EntryPanel::kOptions> Option1{};
-    QCheckBox* Check2 = nullptr;
-    QCheckBox* Check3 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command14 = nullptr;
-    QPushButton* Command10 = nullptr;
-
   signals:
     // The panel opened for a new connection or a loaded record: the history's
     // filters, their headings, the tips and the tariff bar give way to it.
@@ -154,6 +135,25 @@ class EntryFrame : public QFrame {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Controls; each has its name as its objectName.
+    QGroupBox* Frame1 = nullptr;
+    std::array<QLineEdit*, 3> Text2{}; // day, month, year
+    QLabel* Label61 = nullptr;         // day name
+    QGroupBox* Frame2 = nullptr;
+    std::array<QLineEdit*, 3> Text1{}; // hours, minutes, seconds
+    QPushButton* Command11 = nullptr;
+    QComboBox* Combo5 = nullptr;
+    QLabel* Label30 = nullptr;
+    QGroupBox* Optiont = nullptr;
+    std::array<QRadioButton*, EntryPanel::kOptions> Option1{};
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* Check3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command14 = nullptr;
+    QPushButton* Command10 = nullptr;
+
     void buildControls();
     void sync();
     void warn(const EntryMessage& message);

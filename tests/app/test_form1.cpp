@@ -1,4 +1,5 @@
 // The main window over a temporary data folder with fake platform services.
+#include "EntryControls.h"
 #include "FakeServices.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
@@ -1084,7 +1085,7 @@ class TestForm1 : public QObject {
         Form1& f = h.load(Form1::Start::BackFromPlans);
         EntryFrame& e = f.entry();
         QVERIFY(!e.isVisibleTo(&f));
-        QCOMPARE(e.Combo5->count(), 2);
+        QCOMPARE(ui(e).Combo5->count(), 2);
         QAction* saisie = h.action("saisie");
         QCOMPARE(saisie->text(), QStringLiteral("Saisie Connexion"));
         QCOMPARE(saisie->shortcut(), QKeySequence(Qt::Key_F3));
@@ -1101,7 +1102,7 @@ class TestForm1 : public QObject {
         QCOMPARE(e.label2(), 1);
         e.setDuration(QStringLiteral("0"), QStringLiteral("42"), QStringLiteral("0"));
         const int runs = f.chartarRuns();
-        QTest::mouseClick(e.Command1, Qt::LeftButton);
+        QTest::mouseClick(ui(e).Command1, Qt::LeftButton);
         QVERIFY(!e.isVisibleTo(&f));
         for (const char* w : {"Combo3", "Combo4", "Label35", "Label36"}) {
             QVERIFY2(h.find<QWidget>(w)->isVisibleTo(&f), w);
@@ -1173,7 +1174,7 @@ class TestForm1 : public QObject {
         QVERIFY(f.entry().isVisibleTo(&f));
         QCOMPARE(f.state().enmodif, 1);
         QCOMPARE(f.entry().label33(), 2);
-        QCOMPARE(f.entry().Text1[1]->text(), QStringLiteral("20"));
+        QCOMPARE(ui(f.entry()).Text1[1]->text(), QStringLiteral("20"));
         QVERIFY(!h.find<QWidget>("Combo3")->isVisibleTo(&f));
         QVERIFY(h.dialogs.asked.isEmpty());
     }
@@ -1199,7 +1200,7 @@ class TestForm1 : public QObject {
 
         f.entry().loadRecord(3, 1);
         // Seven seconds more; the plan rounds up to the next minute.
-        f.entry().Text1[2]->setText(QStringLiteral("07"));
+        ui(f.entry()).Text1[2]->setText(QStringLiteral("07"));
         f.entry().Command2_Click();
         QCOMPARE(combo3->currentIndex(), 0);
         QCOMPARE(combo4->currentIndex(), 2);

@@ -1,5 +1,6 @@
 // The entry panel over a temporary data folder with fake dialogs and clock:
 // the bytes it writes to the log, the questions it asks, in order.
+#include "EntryControls.h"
 #include "FakeClock.h"
 #include "FakeDialogs.h"
 #include "FakeScreen.h"
@@ -109,15 +110,16 @@ struct Panel {
         QTest::keyClicks(field, text);
     }
     void setDuration(const QString& h, const QString& m, const QString& s) {
-        frame->Text1[0]->setText(h);
-        frame->Text1[1]->setText(m);
-        frame->Text1[2]->setText(s);
+        ui(*frame).Text1[0]->setText(h);
+        ui(*frame).Text1[1]->setText(m);
+        ui(*frame).Text1[2]->setText(s);
     }
     QStringList durationTexts() const {
-        return {frame->Text1[0]->text(), frame->Text1[1]->text(), frame->Text1[2]->text()};
+        return {ui(*frame).Text1[0]->text(), ui(*frame).Text1[1]->text(),
+                ui(*frame).Text1[2]->text()};
     }
     int planLine(const QString& name) const {
-        return frame->Combo5->findText(name.leftJustified(15));
+        return ui(*frame).Combo5->findText(name.leftJustified(15));
     }
 };
 
@@ -170,30 +172,30 @@ void TestEntryFrame::controlsAndCaptions() {
     p.addPlans();
     EntryFrame& f = p.open();
     QCOMPARE(f.objectName(), q("Frame7"));
-    QCOMPARE(f.Frame1->title(), q("Date"));
-    QCOMPARE(f.Frame2->title(), q("Temps Connexion"));
-    QCOMPARE(f.Optiont->title(), q("Tarification"));
+    QCOMPARE(ui(f).Frame1->title(), q("Date"));
+    QCOMPARE(ui(f).Frame2->title(), q("Temps Connexion"));
+    QCOMPARE(ui(f).Optiont->title(), q("Tarification"));
     const QStringList options = {q("Malicio Nuit"), q("Forfait"), q("Tarif normal"),
                                  q("Demi Tarif"),   q("Gratuit"), q("RAZ")};
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(f.Option1[static_cast<std::size_t>(i)]->text(), options[i]);
+        QCOMPARE(ui(f).Option1[static_cast<std::size_t>(i)]->text(), options[i]);
     }
-    QVERIFY(f.Option1[3]->isHidden());
-    QVERIFY(f.Option1[5]->isHidden());
-    QVERIFY(f.Option1[2]->isChecked()); // "Tarif normal" until a plan is chosen
-    QCOMPARE(f.Check2->text(), q("Primaliste"));
-    QCOMPARE(f.Check3->text(), q("Arrondi"));
-    QCOMPARE(f.Check4->text(), q("Ajout 35s"));
-    QCOMPARE(f.Command11->text(), q("A"));
-    QCOMPARE(f.Command1->text(), q("Enregistrer"));
-    QCOMPARE(f.Command2->text(), q("Enreg. Modif."));
-    QCOMPARE(f.Command14->text(), q("Supprimer"));
-    QCOMPARE(f.Command10->text(), q("Fermer"));
+    QVERIFY(ui(f).Option1[3]->isHidden());
+    QVERIFY(ui(f).Option1[5]->isHidden());
+    QVERIFY(ui(f).Option1[2]->isChecked()); // "Tarif normal" until a plan is chosen
+    QCOMPARE(ui(f).Check2->text(), q("Primaliste"));
+    QCOMPARE(ui(f).Check3->text(), q("Arrondi"));
+    QCOMPARE(ui(f).Check4->text(), q("Ajout 35s"));
+    QCOMPARE(ui(f).Command11->text(), q("A"));
+    QCOMPARE(ui(f).Command1->text(), q("Enregistrer"));
+    QCOMPARE(ui(f).Command2->text(), q("Enreg. Modif."));
+    QCOMPARE(ui(f).Command14->text(), q("Supprimer"));
+    QCOMPARE(ui(f).Command10->text(), q("Fermer"));
     QCOMPARE(f.findChild<QLabel*>(q("LabelMn"))->text(), q("mn"));
     QCOMPARE(f.findChild<QLabel*>(q("LabelSec"))->text(), q("sec"));
-    QCOMPARE(f.Combo5->count(), 4);
-    QCOMPARE(f.Combo5->itemText(1), q("Normal         ")); // 15 characters as stored
-    QCOMPARE(f.Combo5->itemData(1).toInt(), 2);
+    QCOMPARE(ui(f).Combo5->count(), 4);
+    QCOMPARE(ui(f).Combo5->itemText(1), q("Normal         ")); // 15 characters as stored
+    QCOMPARE(ui(f).Combo5->itemData(1).toInt(), 2);
     QCOMPARE(f.label2(), 0);
     QCOMPARE(f.label76(), 1);
     QCOMPARE(f.label77(), 4);
@@ -201,17 +203,17 @@ void TestEntryFrame::controlsAndCaptions() {
     // "Saisie Connexion": today, the default plan with its hours, "Enregistrer" only.
     f.manualEntry();
     QCOMPARE(f.texts().date, (std::array<QString, 3>{q("10"), q("03"), q("2002")}));
-    QCOMPARE(f.Label61->text(), q("Dimanche"));
+    QCOMPARE(ui(f).Label61->text(), q("Dimanche"));
     QCOMPARE(f.label2(), 1);
     QCOMPARE(f.label38(), std::optional<int>(1));
-    QVERIFY(f.Option1[1]->isChecked());
-    QVERIFY(!f.Label30->isHidden());
-    QCOMPARE(f.Label30->text(), q("20heures"));
-    QVERIFY(f.Label30->font().bold());
-    QVERIFY(!f.Option1[0]->isEnabled());
-    QVERIFY(!f.Command1->isHidden());
-    QVERIFY(f.Command2->isHidden());
-    QVERIFY(f.Command14->isHidden());
+    QVERIFY(ui(f).Option1[1]->isChecked());
+    QVERIFY(!ui(f).Label30->isHidden());
+    QCOMPARE(ui(f).Label30->text(), q("20heures"));
+    QVERIFY(ui(f).Label30->font().bold());
+    QVERIFY(!ui(f).Option1[0]->isEnabled());
+    QVERIFY(!ui(f).Command1->isHidden());
+    QVERIFY(ui(f).Command2->isHidden());
+    QVERIFY(ui(f).Command14->isHidden());
     QVERIFY(p.dialogs.asked.isEmpty());
 }
 
@@ -269,20 +271,20 @@ void TestEntryFrame::recording() {
     f.manualEntry();
     p.frame->selectPlanAt(p.planLine(plan));
     if (boxes.contains(QLatin1Char('P'))) {
-        f.Check2->click();
+        ui(f).Check2->click();
     }
     if (boxes.contains(QLatin1Char('R'))) {
-        f.Check3->click();
+        ui(f).Check3->click();
     }
     if (boxes.contains(QLatin1Char('A'))) {
-        f.Check4->click();
+        ui(f).Check4->click();
     }
     p.setDuration(duration[0], duration[1], duration[2]);
-    f.Text2[2]->setText(year);
+    ui(f).Text2[2]->setText(year);
     QSignalSpy changed(&f, &EntryFrame::logChanged);
     QSignalSpy closed(&f, &EntryFrame::closed);
 
-    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    QTest::mouseClick(ui(f).Command1, Qt::LeftButton);
 
     if (record.isEmpty()) {
         QCOMPARE(p.dialogs.texts(), QStringList{message});
@@ -293,7 +295,7 @@ void TestEntryFrame::recording() {
         QCOMPARE(p.durationTexts(), duration);
         QCOMPARE(changed.count(), 0);
         // The focus goes to the field the message is about.
-        QLineEdit* focus = year == q("2002") ? f.Text1[0] : f.Text2[2];
+        QLineEdit* focus = year == q("2002") ? ui(f).Text1[0] : ui(f).Text2[2];
         QTRY_VERIFY(focus->hasFocus());
         return;
     }
@@ -356,10 +358,10 @@ void TestEntryFrame::planWithBothSettingsKeepsAjout35() {
     p.addPlan(q("Les deux"), 2, 0, true, true);
     EntryFrame& f = p.open();
     f.manualEntry();
-    QVERIFY(f.Check4->isChecked());
-    QVERIFY(!f.Check3->isChecked());
-    f.Check3->click(); // the boxes exclude each other
-    QVERIFY(!f.Check4->isChecked());
+    QVERIFY(ui(f).Check4->isChecked());
+    QVERIFY(!ui(f).Check3->isChecked());
+    ui(f).Check3->click(); // the boxes exclude each other
+    QVERIFY(!ui(f).Check4->isChecked());
 }
 
 void TestEntryFrame::fullLogRefusesTheRecording() {
@@ -391,7 +393,7 @@ void TestEntryFrame::recordingThatCannotBeWritten() {
     EntryFrame& f = p.open();
     f.manualEntry();
     f.selectPlanAt(p.planLine(q("Gratuit")));
-    f.Check3->click(); // "Arrondi": the fields must not be rounded by a failed recording
+    ui(f).Check3->click(); // "Arrondi": the fields must not be rounded by a failed recording
     p.setDuration(q("0"), q("5"), q("10"));
     p.state.nonenreg = 1;
     const QByteArray before = p.log();
@@ -431,18 +433,18 @@ void TestEntryFrame::loadedClassesShowAsOptions() {
     QCOMPARE(f.label33(), 3);
     QCOMPARE(p.durationTexts(), (QStringList{q("00"), q("05"), q("25")}));
     QCOMPARE(f.texts().date, (std::array<QString, 3>{q("03"), q("03"), q("2002")}));
-    QCOMPARE(f.Label61->text(), q("Dimanche"));
-    QCOMPARE(f.Combo5->currentIndex(), 1);
-    QVERIFY(f.Option1[2]->isChecked());
-    QVERIFY(f.Check2->isChecked());
-    QVERIFY(f.Check2->isEnabled());
+    QCOMPARE(ui(f).Label61->text(), q("Dimanche"));
+    QCOMPARE(ui(f).Combo5->currentIndex(), 1);
+    QVERIFY(ui(f).Option1[2]->isChecked());
+    QVERIFY(ui(f).Check2->isChecked());
+    QVERIFY(ui(f).Check2->isEnabled());
     QCOMPARE(f.label3(), 7);
-    QVERIFY(f.Command1->isHidden());
-    QVERIFY(f.Command2->isHidden());
-    QVERIFY(!f.Command14->isHidden());
+    QVERIFY(ui(f).Command1->isHidden());
+    QVERIFY(ui(f).Command2->isHidden());
+    QVERIFY(!ui(f).Command14->isHidden());
 
     f.loadRecord(2, 4);
-    QVERIFY(!f.Check2->isChecked());
+    QVERIFY(!ui(f).Check2->isChecked());
     QCOMPARE(f.label3(), 2);
     // Saved without a change, the record keeps every byte.
     QSignalSpy changed(&f, &EntryFrame::logChanged);
@@ -453,8 +455,8 @@ void TestEntryFrame::loadedClassesShowAsOptions() {
     QVERIFY(!f.isVisible());
     QCOMPARE(p.state.enmodif, 0);
     // The panel is ready for a new connection: no "Supprimer" left over.
-    QVERIFY(!f.Command1->isHidden());
-    QVERIFY(f.Command14->isHidden());
+    QVERIFY(!ui(f).Command1->isHidden());
+    QVERIFY(ui(f).Command14->isHidden());
 
     // A loaded record closed without a change asks nothing.
     f.loadRecord(1, 3);
@@ -470,7 +472,7 @@ void TestEntryFrame::ajout35PlanGainsAtEachSave() {
     EntryFrame& f = p.open();
     for (int second : {35, 10}) {
         f.loadRecord(1, 0);
-        QVERIFY(f.Check4->isChecked());
+        QVERIFY(ui(f).Check4->isChecked());
         f.Command2_Click();
         const TarcomRec r = LogFile(p.dir.path()).readRecord(1).value();
         QCOMPARE(int(r.seconde), second);
@@ -484,9 +486,9 @@ void TestEntryFrame::changeThenClose() {
     p.addConnection(0, 6, 0, 2, 2);
     EntryFrame& f = p.open();
     f.loadRecord(1, 0);
-    f.Text1[2]->setText(QString());
-    p.typeInto(f.Text1[2], q("9"));
-    QVERIFY(!f.Command2->isHidden());
+    ui(f).Text1[2]->setText(QString());
+    p.typeInto(ui(f).Text1[2], q("9"));
+    QVERIFY(!ui(f).Command2->isHidden());
 
     const QString question = q("Modifications non sauvegardées. Fermer quand même?");
     p.dialogs.queue(Answer::No);
@@ -504,10 +506,10 @@ void TestEntryFrame::changeThenClose() {
 
     // A change given up as the monitor does at the end of a connection: "Fermer" asks nothing.
     f.loadRecord(1, 0);
-    p.typeInto(f.Text1[2], q("9"));
+    p.typeInto(ui(f).Text1[2], q("9"));
     f.dropModification();
     QCOMPARE(p.state.enmodif, 0);
-    QVERIFY(f.Command2->isHidden());
+    QVERIFY(ui(f).Command2->isHidden());
     f.Command10_Click();
     QVERIFY(!f.isVisible());
     QCOMPARE(p.dialogs.asked.size(), 2);
@@ -543,7 +545,7 @@ void TestEntryFrame::deletion() {
     QCOMPARE(changed[0][0].value<LogChange>(), LogChange::Deleted);
     QVERIFY(!f.isVisible());
     QCOMPARE(p.state.enmodif, 0);
-    QVERIFY(f.Command14->isHidden());
+    QVERIFY(ui(f).Command14->isHidden());
 }
 
 void TestEntryFrame::twoPlansOfOneName() {
@@ -555,7 +557,7 @@ void TestEntryFrame::twoPlansOfOneName() {
     const QByteArray before = p.log();
     f.loadRecord(1, 0);
     // The record's own plan is selected, so that saving keeps it.
-    QCOMPARE(f.Combo5->currentIndex(), 1);
+    QCOMPARE(ui(f).Combo5->currentIndex(), 1);
     QCOMPARE(f.label2(), 2);
     f.Command2_Click();
     QCOMPARE(p.log(), before);
@@ -569,7 +571,7 @@ void TestEntryFrame::saveAndDeleteThatCannotBeWritten() {
     EntryFrame& f = p.open();
     const QByteArray before = p.log();
     f.loadRecord(2, 1);
-    p.typeInto(f.Text1[2], q("5"));
+    p.typeInto(ui(f).Text1[2], q("5"));
     QSignalSpy changed(&f, &EntryFrame::logChanged);
     {
         // Nothing past byte 14 can be written.
@@ -587,9 +589,9 @@ void TestEntryFrame::saveAndDeleteThatCannotBeWritten() {
     QCOMPARE(changed.count(), 0);
     QVERIFY(f.isVisible());
     QCOMPARE(p.state.enmodif, 1);
-    QCOMPARE(f.Text1[2]->text(), q("005"));
-    QVERIFY(!f.Command2->isHidden());
-    QVERIFY(!f.Command14->isHidden());
+    QCOMPARE(ui(f).Text1[2]->text(), q("005"));
+    QVERIFY(!ui(f).Command2->isHidden());
+    QVERIFY(!ui(f).Command14->isHidden());
 }
 
 void TestEntryFrame::hoursOutOfRange() {
@@ -598,18 +600,18 @@ void TestEntryFrame::hoursOutOfRange() {
     EntryFrame& f = p.open();
     f.manualEntry();
     QVERIFY(QTest::qWaitForWindowActive(&p.window));
-    p.typeInto(f.Text1[0], q("7"));
+    p.typeInto(ui(f).Text1[0], q("7"));
     QVERIFY(p.dialogs.asked.isEmpty());
-    p.typeInto(f.Text1[0], q("5"));
+    p.typeInto(ui(f).Text1[0], q("5"));
     QCOMPARE(p.dialogs.texts(), QStringList{q("Heure non valide.")});
     QCOMPARE(askedTitles(p.dialogs), QStringList{q("Erreur de saisie")});
     QCOMPARE(p.dialogs.asked[0].icon, Icon::Warning);
-    QCOMPARE(f.Text1[0]->text(), q("7"));
-    QCOMPARE(f.Text1[0]->cursorPosition(), 0);
-    QVERIFY(f.Text1[0]->hasFocus());
+    QCOMPARE(ui(f).Text1[0]->text(), q("7"));
+    QCOMPARE(ui(f).Text1[0]->cursorPosition(), 0);
+    QVERIFY(ui(f).Text1[0]->hasFocus());
     // A letter goes without a message.
-    p.typeInto(f.Text1[1], q("4x"));
-    QCOMPARE(f.Text1[1]->text(), q("4"));
+    p.typeInto(ui(f).Text1[1], q("4x"));
+    QCOMPARE(ui(f).Text1[1]->text(), q("4"));
     QCOMPARE(p.dialogs.asked.size(), 1);
 }
 
@@ -618,8 +620,8 @@ void TestEntryFrame::commaNeverReachesADurationField() {
     p.addPlans();
     EntryFrame& f = p.open();
     f.manualEntry();
-    p.typeInto(f.Text1[2], q("5,"));
-    QCOMPARE(f.Text1[2]->text(), q("5"));
+    p.typeInto(ui(f).Text1[2], q("5,"));
+    QCOMPARE(ui(f).Text1[2]->text(), q("5"));
     QVERIFY(p.dialogs.asked.isEmpty());
 }
 
@@ -628,23 +630,23 @@ void TestEntryFrame::dayFollowsTheMonth() {
     p.addPlans();
     EntryFrame& f = p.open();
     f.manualEntry();
-    f.Text2[0]->clear();
-    p.typeInto(f.Text2[0], q("31"));
-    QCOMPARE(f.Label61->text(), q("Dimanche"));
-    f.Text2[1]->clear();
-    p.typeInto(f.Text2[1], q("4"));
-    QCOMPARE(f.Text2[0]->text(), q("30"));
-    QCOMPARE(f.Label61->text(), q("Mardi"));
+    ui(f).Text2[0]->clear();
+    p.typeInto(ui(f).Text2[0], q("31"));
+    QCOMPARE(ui(f).Label61->text(), q("Dimanche"));
+    ui(f).Text2[1]->clear();
+    p.typeInto(ui(f).Text2[1], q("4"));
+    QCOMPARE(ui(f).Text2[0]->text(), q("30"));
+    QCOMPARE(ui(f).Label61->text(), q("Mardi"));
     // A month field left empty: the day name waits for a complete date.
-    f.Text2[1]->clear();
-    p.typeInto(f.Text2[0], QString());
-    QTest::keyClick(f.Text2[0], Qt::Key_Right);
-    QCOMPARE(f.Label61->text(), q("Mardi"));
+    ui(f).Text2[1]->clear();
+    p.typeInto(ui(f).Text2[0], QString());
+    QTest::keyClick(ui(f).Text2[0], Qt::Key_Right);
+    QCOMPARE(ui(f).Label61->text(), q("Mardi"));
     QVERIFY(p.dialogs.asked.isEmpty());
     // Out of range: the message, then the last digit goes.
-    p.typeInto(f.Text2[1], q("13"));
+    p.typeInto(ui(f).Text2[1], q("13"));
     QCOMPARE(p.dialogs.texts(), QStringList{q("Mois non valide.")});
-    QCOMPARE(f.Text2[1]->text(), q("1"));
+    QCOMPARE(ui(f).Text2[1]->text(), q("1"));
 }
 
 void TestEntryFrame::februaryDay_data() {
@@ -662,11 +664,11 @@ void TestEntryFrame::februaryDay() {
     p.addPlans();
     EntryFrame& f = p.open();
     f.manualEntry();
-    f.Text2[1]->setText(q("02"));
-    f.Text2[2]->setText(year);
-    f.Text2[0]->clear();
-    p.typeInto(f.Text2[0], q("29"));
-    QCOMPARE(f.Text2[0]->text(), day);
+    ui(f).Text2[1]->setText(q("02"));
+    ui(f).Text2[2]->setText(year);
+    ui(f).Text2[0]->clear();
+    p.typeInto(ui(f).Text2[0], q("29"));
+    QCOMPARE(ui(f).Text2[0]->text(), day);
 }
 
 void TestEntryFrame::yearTypedDigitByDigit() {
@@ -674,14 +676,14 @@ void TestEntryFrame::yearTypedDigitByDigit() {
     p.addPlans();
     EntryFrame& f = p.open();
     f.manualEntry();
-    f.Text2[0]->setText(q("29"));
-    f.Text2[1]->setText(q("02"));
-    f.Text2[2]->clear();
-    p.typeInto(f.Text2[2], q("2"));
-    QCOMPARE(f.Text2[0]->text(), q("28"));
-    p.typeInto(f.Text2[2], q("004"));
-    QCOMPARE(f.Text2[0]->text(), q("28"));
-    QCOMPARE(f.Label61->text(), q("Samedi"));
+    ui(f).Text2[0]->setText(q("29"));
+    ui(f).Text2[1]->setText(q("02"));
+    ui(f).Text2[2]->clear();
+    p.typeInto(ui(f).Text2[2], q("2"));
+    QCOMPARE(ui(f).Text2[0]->text(), q("28"));
+    p.typeInto(ui(f).Text2[2], q("004"));
+    QCOMPARE(ui(f).Text2[0]->text(), q("28"));
+    QCOMPARE(ui(f).Label61->text(), q("Samedi"));
 }
 
 void TestEntryFrame::manualEntryWithoutPlan_data() {

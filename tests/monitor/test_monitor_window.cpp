@@ -2,6 +2,7 @@
 // the plan lines, the end of a connection with the entry panel, the notice, and
 // the start-up's last connection with its recovery question. Fake services over
 // a temporary data folder; the ticks are run by the test with the clock set.
+#include "EntryControls.h"
 #include "FakeServices.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
@@ -112,7 +113,8 @@ struct Harness : DataFolder, FakeServices {
     ConnectionStripFrame& strip() { return monitor()->strip(); }
     EntryFrame& entry() { return form->entry(); }
     QStringList durationFields() {
-        return {entry().Text1[0]->text(), entry().Text1[1]->text(), entry().Text1[2]->text()};
+        return {ui(entry()).Text1[0]->text(), ui(entry()).Text1[1]->text(),
+                ui(entry()).Text1[2]->text()};
     }
     QAction* planMenu() { return form->findChild<QAction*>(QStringLiteral("nvfai")); }
     const PlanLinesFrame::PlanLine& line(int k) { return form->planLines().line(k); }
@@ -384,8 +386,8 @@ void TestMonitorWindow::endWhileEditingDropsTheEdit() {
     h.addConnection(1, 2, 3, plan);
     h.load();
     h.entry().loadRecord(1, 0);
-    QTest::keyClicks(h.entry().Text1[0], QStringLiteral("2"));
-    QVERIFY(!h.entry().Command2->isHidden()); // "Enreg. Modif." shows the change
+    QTest::keyClicks(ui(h.entry()).Text1[0], QStringLiteral("2"));
+    QVERIFY(!ui(h.entry()).Command2->isHidden()); // "Enreg. Modif." shows the change
     h.associate(plan);
     h.tickAt(at("10:00:00"), true);
     h.tickAt(at("10:00:40"), false);
@@ -455,10 +457,10 @@ void TestMonitorWindow::startupAfterACrashAsksToRecover() {
     QVERIFY(h.form->isVisible());
     QCOMPARE(!h.entry().isHidden(), yes);
     if (yes) {
-        QCOMPARE(h.entry().Text1[0]->text(), QStringLiteral("01"));
-        QCOMPARE(h.entry().Text1[1]->text(), QStringLiteral("07"));
-        QCOMPARE(h.entry().Combo5->currentData().toInt(), plan);
-        QVERIFY(h.entry().Command2->isHidden());
+        QCOMPARE(ui(h.entry()).Text1[0]->text(), QStringLiteral("01"));
+        QCOMPARE(ui(h.entry()).Text1[1]->text(), QStringLiteral("07"));
+        QCOMPARE(ui(h.entry()).Combo5->currentData().toInt(), plan);
+        QVERIFY(ui(h.entry()).Command2->isHidden());
     }
 }
 
@@ -531,8 +533,8 @@ void TestMonitorWindow::endWithoutAnyPlanOpensThePlanWindowAndComesBack() {
     QVERIFY(main != nullptr);
     main->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     QVERIFY(!main->entry().isHidden());
-    QCOMPARE(main->entry().Text1[1]->text(), QStringLiteral("03"));
-    QCOMPARE(main->entry().Text1[2]->text(), QStringLiteral("20"));
+    QCOMPARE(ui(main->entry()).Text1[1]->text(), QStringLiteral("03"));
+    QCOMPARE(ui(main->entry()).Text1[2]->text(), QStringLiteral("20"));
     QCOMPARE(main->state().nonenreg, 1);
     QVERIFY(!main->findChild<QAction*>(QStringLiteral("nvfai"))->isEnabled());
 }
