@@ -62,8 +62,8 @@ QString outOfMemoryText() {
 
 MonitorTick::MonitorTick(MainState& state, Clock& clock, DialupService& dialup, Dialogs& dialogs,
                          MonitorWindow& window, QString apppath)
-    : m_state(state), m_clock(clock), m_dialup(dialup), m_dialogs(dialogs), m_window(window),
-      m_apppath(std::move(apppath)) {}
+    : m_state(state), m_clock(clock), m_dialup(dialup), m_dialogs(dialogs), m_strip(window),
+      m_lines(window), m_entry(window), m_screen(window), m_apppath(std::move(apppath)) {}
 
 QString MonitorTick::elapsedText(const QTime& start, const QTime& now) {
     if (now.hour() < start.hour()) {
@@ -93,7 +93,7 @@ void MonitorTick::fail(const StoreError& error) {
 void MonitorTick::showPictures() {
     if (!(m_pictures == m_picturesShown)) {
         m_picturesShown = m_pictures;
-        m_window.showPictures(m_pictures);
+        m_strip.showPictures(m_pictures);
     }
 }
 
@@ -123,8 +123,8 @@ QDate MonitorTick::today() {
 void MonitorTick::tick() {
     try {
         // The days-left line turns over at midnight.
-        if (m_window.dayShown() != today()) {
-            m_window.defidate();
+        if (m_lines.dayShown() != today()) {
+            m_lines.defidate();
         }
         // The notice of an automatic recording stays five ticks.
         if (m_state.autoenreg == 1) {
@@ -132,7 +132,7 @@ void MonitorTick::tick() {
             if (m_cptnotif >= 5) {
                 m_cptnotif = 0;
                 m_state.autoenreg = 0;
-                m_window.hideNotice();
+                m_strip.hideNotice();
             }
         }
         if (m_dialup.isConnected()) {
@@ -151,8 +151,8 @@ void MonitorTick::connectedTick() {
     // while the check asks its question does not ask again.
     if (m_assocvue == 0) {
         m_assocvue = 1;
-        if (!m_window.associationPanelShown()) {
-            m_window.verifassoc();
+        if (!m_screen.associationPanelShown()) {
+            m_screen.verifassoc();
         }
     }
 
@@ -166,7 +166,7 @@ void MonitorTick::connectedTick() {
         m_pictures.hide(P::Image1);
     }
     showPictures();
-    m_window.letEventsRun();
+    m_screen.letEventsRun();
     if (m_clign > 1) {
         m_clign = 0;
     }
@@ -175,38 +175,38 @@ void MonitorTick::connectedTick() {
     // until the connection ends, so that a crash leaves a connection "running".
     if (m_state.enconex != 1) {
         m_pictures.show(P::Image2);
-        m_window.setConnectedMarker(true);
+        m_strip.setConnectedMarker(true);
         const QDateTime now = m_clock.now();
         m_hdebut = wholeSeconds(now.time());
         m_startDay = now.date();
         m_hfin = QTime();
         m_state.enconex = 1;
-        m_window.showStart(timeText(m_hdebut));
+        m_strip.showStart(timeText(m_hdebut));
         qCInfo(lcMonitor, "connexion établie à %s", qUtf8Printable(timeText(m_hdebut)));
         fail(StateFile(m_apppath).write({
             {StateFile::Start, StoredValue::timeOfDay(m_hdebut)},
             {StateFile::End, StoredValue::integer(0)},
             {StateFile::Duration, StoredValue::integer(0)},
         }));
-        if (!m_window.tariffBarShown()) {
+        if (!m_screen.tariffBarShown()) {
             m_pictures.raise(P::Image1);
             m_pictures.hide(P::Image2);
         }
         showPictures();
     }
 
-    if (!m_window.tariffBarShown()) {
-        m_window.raiseStrip();
+    if (!m_screen.tariffBarShown()) {
+        m_strip.raiseStrip();
         if (m_clign != 0) {
             m_pictures.raise(P::Image3);
         }
         showPictures();
     }
-    m_window.showEnd(QStringLiteral(" En cours"));
+    m_strip.showEnd(QStringLiteral(" En cours"));
 
     const QString elapsed = elapsedText(m_hdebut, wholeSeconds(m_clock.timeOfDay()));
-    m_window.showDuration(elapsed);
-    m_window.setCaption(elapsed + QStringLiteral(" - Horodial -"));
+    m_strip.showDuration(elapsed);
+    m_strip.setCaption(elapsed + QStringLiteral(" - Horodial -"));
     const QString hours = elapsed.mid(0, 2);
     const QString minutes = elapsed.mid(3, 2);
     const QString seconds = elapsed.mid(6, 2);
@@ -215,10 +215,10 @@ void MonitorTick::connectedTick() {
         const int line = m_state.forcours - 1;
         ++m_clignfor;
         if (m_clignfor >= 3) {
-            m_window.blinkPlan(line, true);
+            m_lines.blinkPlan(line, true);
             m_clignfor = 0;
         } else {
-            m_window.blinkPlan(line, false);
+            m_lines.blinkPlan(line, false);
         }
         // The minute debit. temp.don is written before the plan line, whose
         // warnings may wait for the user: the minute is kept whatever happens.
@@ -230,12 +230,12 @@ void MonitorTick::connectedTick() {
                 {StateFile::Plan, StoredValue::integer(static_cast<qint16>(m_state.currentPlan))},
                 {StateFile::Mark, StoredValue::integer(1)},
             }));
-            m_window.debifor(minutes, hours);
+            m_lines.debifor(minutes, hours);
         }
     }
 
     // Plans cannot be edited while a connection runs or waits to be recorded.
-    m_window.setPlanMenuEnabled(false);
+    m_screen.setPlanMenuEnabled(false);
 }
 
 void MonitorTick::fallingEdge() {
@@ -250,22 +250,22 @@ void MonitorTick::fallingEdge() {
 
     // A record being entered or changed is left; "Fermer" asks about an earlier
     // connection that still waits.
-    if (m_window.entryPanelShown()) {
+    if (m_entry.entryPanelShown()) {
         m_state.enmodif = 0;
-        m_window.leaveEntry();
+        m_entry.leaveEntry();
     }
     // Without any plan the connection cannot be recorded: the plan window opens
     // once the end is stored and the panel holds the duration.
-    const bool noPlan = m_window.listedPlans() == 0;
+    const bool noPlan = m_entry.listedPlans() == 0;
 
-    m_window.setConnectedMarker(false);
-    m_window.hideFilterHeadings();
-    m_window.setCaption(product::idleCaption());
+    m_strip.setConnectedMarker(false);
+    m_screen.hideFilterHeadings();
+    m_strip.setCaption(product::idleCaption());
 
     m_pictures.show(P::Image2);
     m_pictures.raise(P::Image2);
     showPictures();
-    m_window.showEnd(timeText(m_hfin));
+    m_strip.showEnd(timeText(m_hfin));
 
     fail(StateFile(m_apppath).write({
         {StateFile::Start, StoredValue::timeOfDay(m_hdebut)},
@@ -273,45 +273,45 @@ void MonitorTick::fallingEdge() {
         {StateFile::Duration, StoredValue::text(differenceText(m_hdebut, m_hfin))},
     }));
 
-    m_window.letEventsRun();
-    m_window.showEntryPanel();
+    m_screen.letEventsRun();
+    m_entry.showEntryPanel();
     // The connection is recorded on the day it started, whatever date the panel
     // held (today's at start-up, or that of a record opened for change).
-    m_window.setEntryDate(m_startDay);
+    m_entry.setEntryDate(m_startDay);
 
     // The default plan, when there is one, is chosen first.
     const auto faidef = PlanFiles(m_apppath).readDefault();
     fail(faidef.ok() ? StoreError() : faidef.error());
     int index = 0;
-    if (faidef.valueOr(0) != 0 && m_window.defaultPlanPosition() != 0) {
-        index = m_window.defaultPlanPosition() - 1;
+    if (faidef.valueOr(0) != 0 && m_entry.defaultPlanPosition() != 0) {
+        index = m_entry.defaultPlanPosition() - 1;
     }
-    m_window.selectPlanItem(index);
+    m_entry.selectPlanItem(index);
 
-    m_window.hideFiltersAndTariffBar();
+    m_screen.hideFiltersAndTariffBar();
     const CalcultpsResult duration = calcultps(m_apppath, false);
     fail(duration.error);
-    m_window.applyCalcultps(duration);
-    m_window.bringWindowUp();
-    m_window.showTips();
+    m_entry.applyCalcultps(duration);
+    m_screen.bringWindowUp();
+    m_screen.showTips();
 
     m_state.nonenreg = 1;
     m_pictures.show(P::Image2);
     showPictures();
-    m_window.showRecordButton();
+    m_entry.showRecordButton();
 
     if (noPlan) {
-        m_window.openPlanWindow();
+        m_screen.openPlanWindow();
         return;
     }
 
     // The automatic recording with the connection's plan; without one the
     // recording asks for it and the panel stays open.
-    m_window.choosePlan(m_state.currentPlan);
+    m_entry.choosePlan(m_state.currentPlan);
     m_state.autoenreg = 1;
-    m_window.pressRecord();
-    m_window.showNotice();
-    m_window.raiseStrip();
+    m_entry.pressRecord();
+    m_strip.showNotice();
+    m_strip.raiseStrip();
 }
 
 } // namespace horodial

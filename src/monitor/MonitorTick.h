@@ -12,6 +12,10 @@ namespace horodial {
 class Clock;
 class Dialogs;
 class DialupService;
+class MonitorEntry;
+class MonitorPlanLines;
+class MonitorScreen;
+class MonitorStrip;
 class MonitorWindow;
 struct MainState;
 
@@ -63,7 +67,11 @@ class MonitorTick {
     Clock& m_clock;
     DialupService& m_dialup;
     Dialogs& m_dialogs;
-    MonitorWindow& m_window;
+    // The window's roles it works on.
+    MonitorStrip& m_strip;
+    MonitorPlanLines& m_lines;
+    MonitorEntry& m_entry;
+    MonitorScreen& m_screen;
     QString m_apppath;
 
     QTime m_hdebut;
