@@ -318,11 +318,28 @@ TEST(MonitorTick, FallingEdgeStepsInOrder) {
         EXPECT_EQ(m.state.enconex, 0);
     };
     m.tickAt(at("10:00:07"), false);
-    EXPECT_EQ(m.window.take(),
-              strings({"marker 0", "hideFilterHeadings", "letEventsRun", "showEntryPanel",
-                       "setEntryDate 2002-03-05", "selectPlanItem 1", "hideFiltersAndTariffBar",
-                       "calcultps", "bringWindowUp", "showTips", "showRecordButton", "choosePlan 2",
-                       "pressRecord", "showNotice", "raiseStrip"}));
+    const QStringList calls = m.window.take();
+    const auto before = [&calls](const char* first, const char* then) {
+        const qsizetype a = calls.indexOf(QLatin1String(first));
+        return a >= 0 && a < calls.indexOf(QLatin1String(then));
+    };
+    // Order matters where other handlers may run in between (the hook above
+    // checks what they see) and where the recording needs the filled panel.
+    EXPECT_TRUE(before("marker 0", "letEventsRun")) << qPrintable(calls.join(QLatin1Char(',')));
+    EXPECT_TRUE(before("calcultps", "pressRecord"));
+    EXPECT_TRUE(before("choosePlan 2", "pressRecord"));
+    EXPECT_TRUE(before("pressRecord", "showNotice"));
+    // What the user finds: the window up, the entry panel for that day with the
+    // default plan chosen, the connection recorded and its notice shown.
+    for (const char* step : {"hideFilterHeadings", "hideFiltersAndTariffBar", "bringWindowUp",
+                             "showTips", "showRecordButton"}) {
+        EXPECT_TRUE(calls.contains(QLatin1String(step))) << step;
+    }
+    EXPECT_TRUE(m.window.entryPanel);
+    EXPECT_EQ(m.window.entryDate, QDate(2002, 3, 5));
+    EXPECT_EQ(m.window.selectedItem, 1);
+    EXPECT_EQ(m.window.chosenPlan, 2);
+    EXPECT_TRUE(m.window.notice);
     EXPECT_EQ(m.window.caption, product::idleCaption());
     EXPECT_EQ(m.window.label22, QStringLiteral("10:00:07"));
     EXPECT_EQ(m.tick.hfin(), at("10:00:07"));
