@@ -1,5 +1,7 @@
 // bare_timer: a Qt Widgets program and nothing more than a window and a
-// one-second timer. The idle script measures the program beside it.
+// one-second timer. Without a display (offscreen) there is no notification area
+// and the program keeps its window shown: the idle measurement then runs it
+// beside this program instead of the bare tray program.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>

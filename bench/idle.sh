@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # What the program costs while it waits for a connection: the program idle over a
-# small data folder, beside a bare Qt Widgets program with a one-second timer;
-# CPU time of all their threads (from /proc/PID/task/*/schedstat) over the
-# measured span and resident memory at its end, then the ratios. For each dial-up
-# back end: NetworkManager (a mock on a private bus), the simulated modem file and
-# pppd.
+# small data folder, beside a bare Qt Widgets program that does the least the
+# program does there; CPU time of all their threads (from
+# /proc/PID/task/*/schedstat) over the measured span and resident memory at its
+# end, then the ratios. For each dial-up back end: NetworkManager (a mock on a
+# private bus), the simulated modem file and pppd.
 #
 # In each round the three back ends run at the same time, each beside a bare
 # program of its own, all started together, so that whatever else the machine
@@ -16,9 +16,12 @@
 #
 # Two ways to run: "tray" (a virtual X display with a window manager and a
 # notification area, where the program waits hidden in the tray as it does on a
-# desktop, and the bare program shows its small window) and "offscreen" (no
-# display at all; with no notification area the program keeps its window shown,
-# maximised, which the tray mode never does).
+# desktop, beside the bare tray program, bench/bare_tray: an icon in the
+# notification area and a one-second timer) and "offscreen" (no display at all;
+# with no notification area the program keeps its window shown, maximised, which
+# the tray mode never does, beside bench/bare_timer: a small window and a
+# one-second timer). In the tray mode the script checks, after the start-up,
+# that each program has its icon in the notification area and no window shown.
 #
 # usage: bench/idle.sh [BUILD_DIR] [SECONDS] [ROUNDS] [offscreen|tray]
 #   BUILD_DIR: a Release build with -DHORODIAL_BENCH=ON (default build/bench)
@@ -36,7 +39,12 @@ offscreen | tray) ;;
 esac
 settle=5
 program="$build/src/horodial"
-bare="$build/bench/bare_timer"
+# The floor: what the program does while it waits, and nothing else.
+if [ "$display_mode" = tray ]; then
+    bare="$build/bench/bare_tray"
+else
+    bare="$build/bench/bare_timer"
+fi
 maker="$build/bench/make_small_fixture"
 for f in "$program" "$bare" "$maker"; do
     [ -x "$f" ] || { echo "$f is not built (configure $build with -DHORODIAL_BENCH=ON)" >&2; exit 2; }
@@ -55,7 +63,7 @@ trap cleanup EXIT
 
 # The display both programs use.
 if [ "$display_mode" = tray ]; then
-    for tool in Xvfb openbox trayer; do
+    for tool in Xvfb openbox trayer xdotool xwininfo; do
         command -v "$tool" >/dev/null || { echo "$tool is needed for the tray mode" >&2; exit 2; }
     done
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -77,9 +85,10 @@ else
     export QT_QPA_PLATFORM=offscreen
 fi
 
-# Nanoseconds on a CPU, summed over the process's threads.
+# Nanoseconds on a CPU, summed over the process's threads. Printed with "%.0f":
+# mawk's "%d" stops at 2^31, which is 2.1 s.
 cpu_ns() {
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 rss_kb() {
     awk '/^VmRSS/ { print $2 }' /proc/"$1"/status
@@ -141,7 +150,34 @@ fi
 # not tick about once a second sits in a question, and its figure means nothing.
 switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { printf "%d\n", s }'
+        awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { printf "%.0f\n", s }'
+}
+# In the tray mode, a program in the state measured: its icon in the notification
+# area (a window shown inside trayer's windows) and no other window shown. Prints
+# the count of each.
+tray_windows() {
+    local w icons=0 others=0 embedded=" "
+    for w in $(xdotool search --class trayer 2>/dev/null || true); do
+        embedded+="$(xwininfo -tree -id "$w" 2>/dev/null | awk '$1 ~ /^0x/ { printf "%s ", $1 }')"
+    done
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true); do
+        if [[ $embedded == *" $(printf '0x%x' "$w") "* ]]; then
+            icons=$((icons + 1))
+        else
+            others=$((others + 1))
+        fi
+    done
+    echo "$icons $others"
+}
+# in_tray PID NAME: says what is wrong, and fails, unless there is one icon and no window.
+in_tray() {
+    local icons others
+    read -r icons others < <(tray_windows "$1")
+    if [ "$icons" != 1 ] || [ "$others" != 0 ]; then
+        echo "$2: $icons icon(s) in the notification area and $others window(s) shown," \
+            "not one and none" >&2
+        return 1
+    fi
 }
 median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2];
@@ -169,6 +205,11 @@ for round in $(seq "$rounds"); do
     for mode in "${modes[@]}"; do
         m=${mode%%:*}
         kill -0 "${pid[$m]}" 2>/dev/null || { echo "horodial --dialup $mode stopped" >&2; exit 1; }
+        kill -0 "${bpid[$m]}" 2>/dev/null || { echo "$bare stopped" >&2; exit 1; }
+        if [ "$display_mode" = tray ]; then
+            in_tray "${pid[$m]}" "horodial --dialup $mode" || exit 1
+            in_tray "${bpid[$m]}" "$bare" || exit 1
+        fi
         c0[$m]=$(cpu_ns "${pid[$m]}")
         b0[$m]=$(cpu_ns "${bpid[$m]}")
         w0[$m]=$(switches "${pid[$m]}")
@@ -214,7 +255,7 @@ for round in $(seq "$rounds"); do
     unset pid bpid c0 b0 w0 cms bms rss brss
 done
 echo "(display: $display_mode; CPU over ${span} s of idle after ${settle} s of start-up; memory at the end;"
-echo " ratios against the median of the round's bare programs)"
+echo " ratios against the median of the round's bare programs, $(basename "$bare"))"
 echo "medians over $rounds rounds [each round's ratio]:"
 for mode in "${modes[@]}"; do
     m=${mode%%:*}

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Resident memory of the program idle in the tray over the largest data folder.
+# Resident memory of the program idle over the largest data folder, 5 seconds
+# after its start, without a display (offscreen): with no notification area the
+# program keeps its window shown. bench/idle.sh measures it hidden in the tray.
 # Usage: bench/idle_memory.sh [BUILD_DIR]   (a Release build with -DHORODIAL_BENCH=ON)
 set -euo pipefail
 build=${1:-build/bench}
