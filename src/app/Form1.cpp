@@ -248,7 +248,13 @@ void Form1::load(Start start) {
 
     // Without any association the user is asked once whether to make them now.
     const AssociationFrame::StartAnswer asked = Frame11->askAtStart();
-    loadPlans();
+    // The plans: listed in the history's filter and the entry panel, and on the plan lines.
+    if (const auto plans = m_historyView->loadPlans()) {
+        Frame7->setPlans(*plans);
+        if (!m_planLines->activePlans().lines.empty()) {
+            defidate();
+        }
+    }
 
     const bool trayArea = m_tray.available();
     bool recovery = false;
@@ -297,26 +303,6 @@ void Form1::load(Start start) {
     Timer1->start();
 }
 
-bool Form1::loadPlans() {
-    PlanFiles plans(m_apppath);
-    auto snapshot = plans.readAll();
-    if (!snapshot.ok()) {
-        loadFailure(snapshot.error());
-        return false;
-    }
-    const PlanFiles::Snapshot& s = snapshot.value();
-    if (auto e = repairMissingResetDays(plans, s)) {
-        loadFailure(e);
-    }
-    const ActivePlans active = activePlansFrom(s);
-    m_history->listPlans(s);
-    Frame7->setPlans(s);
-    m_planLines->showPlans(active);
-    if (!active.lines.empty()) {
-        defidate();
-    }
-    return true;
-}
 
 void Form1::setToday() {
     m_historyView->setToday(m_services.clock.today());
@@ -351,14 +337,7 @@ std::optional<int> Form1::minutesLeft(int L) const {
 }
 
 void Form1::notifyDayShares() {
-    // Pacing of an earlier day (a connection running past midnight before the
-    // next history build) says nothing of today's share.
-    if (m_planLines->pacingDay() != m_services.clock.today()) {
-        return;
-    }
-    for (const PlanPacing& p : m_planLines->pacing()) {
-        m_notifications->dayShare(p);
-    }
+    m_notifications->dayShares(m_planLines->pacing(), m_planLines->pacingDay());
 }
 
 // ---- Panels ----
@@ -473,14 +452,10 @@ void Form1::applyLayout(int layout) {
     const LayoutPlacement l = layoutPlacement(layout);
     m_planLines->applyLayout(common, l);
     m_history->applyLayout(common, l);
-    ConnectionStripFrame& strip = m_monitor->strip();
-    applyPlacement(m_twips, &strip, common.frame6);
-    applyPlacement(m_twips, &strip, l.frame6);
-    strip.move(strip.x(), m_twips.px(20));
+    m_monitor->applyLayout(common, l);
     Frame7->applyLayout(common, l);
     applyPlacement(m_twips, Frame8, common.frame8);
     applyPlacement(m_twips, Frame8, l.frame8);
-    applyPlacement(m_twips, Frame3, l.frame3);
     Frame3->applyLayout(l, m_twips);
     // The tips are shown in place of the history list.
     Frame5->setGeometry(m_history->historyList()->geometry());

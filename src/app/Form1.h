@@ -127,7 +127,6 @@ class Form1 : public QMainWindow, private MonitorHost {
     // Every step of the load runs under one rule: a box with the error number, then
     // the next step. The file and the reason follow the number.
     void loadFailure(const StoreError& e);
-    bool loadPlans();
     void setToday();
     void TailleEcran(int taille);
     void applyLayout(int layout);

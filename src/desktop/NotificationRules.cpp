@@ -150,4 +150,13 @@ void NotificationRules::remember(const QString& key, const QString& value) {
     }
 }
 
+void NotificationRules::dayShares(const std::vector<PlanPacing>& shares, const QDate& day) {
+    if (day != m_clock.today()) {
+        return;
+    }
+    for (const PlanPacing& share : shares) {
+        dayShare(share);
+    }
+}
+
 } // namespace horodial

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace horodial {
 
 class Clock;
@@ -57,6 +59,10 @@ class NotificationRules {
     bool recorded(const QString& duration, const QString& plan, bool windowHidden);
     // The day's share of a plan that still has time left is used: goes out once a day.
     bool dayShare(const PlanPacing& share);
+    // Each plan's day share as the plan lines computed it on `day`: pacing of
+    // an earlier day (a connection running past midnight before the next
+    // history build) says nothing of today's share.
+    void dayShares(const std::vector<PlanPacing>& shares, const QDate& day);
 
   private:
     // Sends once for (plan, period, kind, today) and remembers it.

@@ -111,6 +111,7 @@ bool DateRangeFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DateRangeFrame::applyLayout(const LayoutPlacement& l, const Twips& twips) {
+    applyPlacement(twips, this, l.frame3);
     // Start and end rows: day, month and year side by side; narrower in the 640 layout.
     const bool narrow = l.layout == 640;
     const int day = narrow ? 24 : 32;

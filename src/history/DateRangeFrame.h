@@ -31,7 +31,7 @@ class DateRangeFrame : public QGroupBox {
     // Proposes the current month as start and two months later as end.
     void open(int currentMonth, int currentYear);
     const DateRangePanel& state() const { return m_panel; }
-    // Places the controls for a screen layout: narrower in the 640 one.
+    // Places the panel and its controls for a screen layout: narrower in the 640 one.
     void applyLayout(const LayoutPlacement& l, const Twips& twips);
 
     // Handlers, as a click or a key runs them.

@@ -5,6 +5,8 @@
 #include "history/HistoryFrame.h"
 #include "history/Pacing.h"
 #include "history/PlanLinesFrame.h"
+#include "plans/ActivePlans.h"
+#include "plans/PlanRules.h"
 #include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -130,6 +132,22 @@ void HistoryController::rebuildKeepingView(bool edit, int changedLine) {
     } else {
         m_planLines.hideConnectionSegments();
     }
+}
+
+std::optional<PlanFiles::Snapshot> HistoryController::loadPlans() {
+    PlanFiles plans(m_apppath);
+    auto snapshot = plans.readAll();
+    if (!snapshot.ok()) {
+        m_dialogs.inform(errorNumberColonText(snapshot.error().code, snapshot.error().text));
+        return std::nullopt;
+    }
+    const PlanFiles::Snapshot& s = snapshot.value();
+    if (auto e = repairMissingResetDays(plans, s)) {
+        m_dialogs.inform(errorNumberColonText(e.code, e.text));
+    }
+    m_history.listPlans(s);
+    m_planLines.showPlans(activePlansFrom(s));
+    return s;
 }
 
 void HistoryController::toggleOrder() {

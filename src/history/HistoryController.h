@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/Report.h"
+#include "store/PlanFiles.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,11 @@ class HistoryController : public QObject {
     // line `changedLine` is selected again, after a recording the running
     // connection's segments go.
     void rebuildKeepingView(bool edit, int changedLine);
+    // The plans at the start: a live plan without a reset day gets the 1st of
+    // the month, written back; the plans are listed in the history's filter
+    // and the active ones shown on the plan lines. None when the plan files
+    // cannot be read (the user is told why).
+    std::optional<PlanFiles::Snapshot> loadPlans();
     // "Affichage inversé": the stored display order turned over and the list with it.
     void toggleOrder();
 

@@ -78,6 +78,8 @@ class PlanLinesFrame : public QObject {
     void blink(int L, bool on);
     // The width of the plan labels, in twips, that the live debit measures against.
     int captionWidth() const;
+    // The window's twips, which the plan lines are placed in.
+    const Twips& twips() const { return m_twips; }
 
     const PlanLine& line(int k) const { return m_lines[static_cast<std::size_t>(k)]; }
 

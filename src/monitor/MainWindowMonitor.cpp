@@ -3,6 +3,7 @@
 #include "assoc/AssociationFrame.h"
 #include "desktop/NotificationRules.h"
 #include "history/HistoryFrame.h"
+#include "history/Placing.h"
 #include "history/PlanLinesFrame.h"
 #include "history/TipsFrame.h"
 #include "log/EntryFrame.h"
@@ -13,6 +14,7 @@
 #include "monitor/NoticeFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
+#include "platform/Twips.h"
 #include "platform/WindowFront.h"
 #include "shared/FailureText.h"
 #include "shared/MainState.h"
@@ -32,6 +34,13 @@ MainWindowMonitor::MainWindowMonitor(MonitorHost& window, const MonitorPanels& p
     Frame12 = new NoticeFrame(canvas);
     Frame12->setVisible(false);
     connect(Frame12, &NoticeFrame::clicked, Frame6, &QWidget::raise);
+}
+
+void MainWindowMonitor::applyLayout(const CommonPlacement& common, const LayoutPlacement& layout) {
+    const Twips& twips = m_panels.planLines.twips();
+    applyPlacement(twips, Frame6, common.frame6);
+    applyPlacement(twips, Frame6, layout.frame6);
+    Frame6->move(Frame6->x(), twips.px(20));
 }
 
 // ---- Start-up ----

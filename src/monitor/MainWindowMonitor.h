@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/ScreenLayout.h"
 #include "monitor/MonitorHost.h"
 #include "monitor/MonitorTick.h"
 #include "monitor/MonitorWindow.h"
@@ -29,6 +30,8 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
                       const QString& apppath, QWidget* canvas);
 
     ConnectionStripFrame& strip() const { return *Frame6; }
+    // Places the strip for a layout, at the top of the canvas.
+    void applyLayout(const CommonPlacement& common, const LayoutPlacement& layout);
     NoticeFrame& notice() const { return *Frame12; }
     MonitorTick& monitorTick() { return m_tick; }
     // "1" while connected (Label66), read by the tariff bar.
