@@ -307,11 +307,22 @@ TEST(Desktop, WithoutNotificationAreaDecliningTheCloseKeepsTheWindowShown) {
     ASSERT_TRUE(XSession::waitUntil([&] {
         return watch->seen().contains(QLatin1String("Normal"));
     })) << watch->seen().toStdString();
+    // The question on screen (a box once answered may stay behind, unmapped).
     const auto askToClose = [&] {
         d.x.tool(QStringLiteral("xdotool"),
                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
         d.x.key(QStringLiteral("alt+F4"));
-        return d.x.waitForWindow(golden::closingQuestionTitle);
+        QString shown;
+        XSession::waitUntil([&] {
+            for (const QString& w : d.x.windowsNamed(golden::closingQuestionTitle)) {
+                if (d.x.isViewable(w)) {
+                    shown = w;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return shown;
     };
     const QString box = askToClose();
     ASSERT_FALSE(box.isEmpty());

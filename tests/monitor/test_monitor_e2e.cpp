@@ -36,6 +36,19 @@ int secondsBetween(const QString& from, const QString& to) {
     return seconds < 0 ? seconds + 86400 : seconds;
 }
 
+// temp.don's bytes once they hold what the program said a moment before it
+// wrote them (it tells of an edge, then stores it), or as they are after ten
+// seconds of waiting in vain.
+QByteArray stateOnceWritten(const TempDataDir& dir, qsizetype at, const QByteArray& expected) {
+    const QDeadlineTimer deadline(10000);
+    QByteArray bytes = dir.read(StateFile::fileName());
+    while (bytes.mid(at, expected.size()) != expected && !deadline.hasExpired()) {
+        QTest::qWait(50);
+        bytes = dir.read(StateFile::fileName());
+    }
+    return bytes;
+}
+
 void writeModem(const QString& path, const QByteArray& text) {
     QSaveFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -92,7 +105,7 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
         writeModem(modem, "entry Orange\nentry Autre\nactive Orange connected\n");
         start = first.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
         QVERIFY2(!start.isNull(), qPrintable(first.err()));
-        QByteArray bytes = dir.read(StateFile::fileName());
+        QByteArray bytes = stateOnceWritten(dir, 4, storedTime(start));
         QCOMPARE(bytes.mid(4, 10), storedTime(start));
         QCOMPARE(bytes.mid(24, 4), hex("0200 0000"));
         QCOMPARE(bytes.mid(44, 4), hex("0200 0000"));
@@ -106,7 +119,7 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
         QVERIFY2(seconds >= 2 && seconds < 30, qPrintable(start + QLatin1Char(' ') + end));
         const QTime duration = QTime(0, 0).addSecs(seconds);
         QCOMPARE(fields, duration.toString(QStringLiteral("HH 'h' mm 'mn' ss 'sec'")));
-        bytes = dir.read(StateFile::fileName());
+        bytes = stateOnceWritten(dir, 24, storedTime(end));
         QCOMPARE(bytes.mid(4, 10), storedTime(start));
         QCOMPARE(bytes.mid(24, 10), storedTime(end));
         QCOMPARE(bytes.mid(44, 12), storedText(duration.toString(QStringLiteral("HH:mm:ss"))));
@@ -119,7 +132,7 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
         writeModem(modem, "entry Orange\nentry Autre\nactive Orange connected\n");
         const QString again =
             second.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
-        QCOMPARE(dir.read(StateFile::fileName()).mid(4, 10), storedTime(again));
+        QCOMPARE(stateOnceWritten(dir, 4, storedTime(again)).mid(4, 10), storedTime(again));
         second.kill(); // SIGKILL during the connection
     }
 
@@ -172,7 +185,7 @@ void TestMonitorE2e::associatedConnectionRecordedWithoutAClick() {
         const QDate recorded(rec.annee, rec.mois, rec.jour);
         QVERIFY2(recorded == dayBefore || recorded == dayAfter,
                  qPrintable(recorded.toString(Qt::ISODate)));
-        QCOMPARE(dir.read(StateFile::fileName()).mid(24, 10), storedTime(end));
+        QCOMPARE(stateOnceWritten(dir, 24, storedTime(end)).mid(24, 10), storedTime(end));
     }
     QCOMPARE(dir.read(AssocFile::fileName()), assoc); // kept across runs
 

@@ -12,7 +12,7 @@ namespace horodial::test {
 // says, may take before the test gives up on it: generous, for a sanitizer
 // build on a busy machine. Each test's CTest time limit is longer still, so
 // that a program that hangs fails the test with what it said.
-constexpr int kProgramTimeoutMs = 60000;
+constexpr int kProgramTimeoutMs = 30000;
 
 // The environment of a program started by a test: this process's, with the
 // offscreen platform, a desktop session's own folder (XDG_RUNTIME_DIR, which
