@@ -1,6 +1,8 @@
 // The start of the program: data folder, single copy, first window and the
 // switching between the main window and the plan window.
 #include "FakeServices.h"
+#include "GoldenTexts.h"
+#include "ProgramProcess.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
@@ -8,7 +10,6 @@
 #include "app/DataFolder.h"
 #include "app/Form1.h"
 #include "app/TrayIntegration.h"
-#include "assoc/AssocRules.h"
 #include "plans/Form2.h"
 #include "platform/DataFolderPath.h"
 #include "store/PlanFiles.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -36,41 +36,11 @@ void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The real program, started with its output read as it comes.
-struct Program {
-    QProcess process;
-    QByteArray err;
-
-    Program(const QString& folder, const QString& simFile) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(HORODIAL_BINARY),
-                      {QStringLiteral("--data-dir"), folder, QStringLiteral("--dialup"),
-                       QStringLiteral("sim:") + simFile, QStringLiteral("--verbose")});
-    }
-    ~Program() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    // Waits until the program wrote the text to its error output.
-    bool said(const char* text) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!err.contains(text) && timer.elapsed() < 60000) {
-            process.waitForReadyRead(200);
-            err += process.readAllStandardError();
-            if (process.state() == QProcess::NotRunning) {
-                err += process.readAllStandardError();
-                break;
-            }
-        }
-        return err.contains(text);
-    }
-};
+// What the program writes on its error output for a message box: the same
+// text on one line.
+QString saidOnOneLine(QString text) {
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -111,22 +81,23 @@ void TestApp::dataFolderPathEndsWithOneSlash() {
 void TestApp::unusableDataFolderIsNamedAndNothingWritten_data() {
     QTest::addColumn<QString>("sub");
     QTest::addColumn<QString>("limit"); // "read-only" folder, or files that cannot "grow"
+    // Why, as the box says it; "{dir}" stands for the test's folder.
     QTest::addColumn<QString>("reason");
     // Root may write anywhere: a regular file in the way stops even root.
     QTest::newRow("parent is a file") << QStringLiteral("file/data/") << QString()
-                                      << QStringLiteral("/file n'est pas un dossier.");
+                                      << QStringLiteral("{dir}file n'est pas un dossier.");
     QTest::newRow("folder is a file")
-        << QStringLiteral("file/") << QString() << QStringLiteral("\nce n'est pas un dossier.");
+        << QStringLiteral("file/") << QString() << QStringLiteral("ce n'est pas un dossier.");
     // The system's reasons, in French.
     QTest::newRow("read-only folder")
         << QString() << QStringLiteral("read-only")
-        << QStringLiteral("\nimpossible d'y créer un fichier (permission refusée).");
+        << QStringLiteral("impossible d'y créer un fichier (permission refusée).");
     QTest::newRow("folder in a read-only folder")
         << QStringLiteral("data/") << QStringLiteral("read-only")
-        << QStringLiteral("\nle dossier ne peut pas être créé (permission refusée).");
+        << QStringLiteral("le dossier ne peut pas être créé (permission refusée).");
     QTest::newRow("files cannot grow")
         << QString() << QStringLiteral("grow")
-        << QStringLiteral("\nimpossible d'y écrire (fichier trop gros).");
+        << QStringLiteral("impossible d'y écrire (fichier trop gros).");
 }
 
 void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
@@ -158,8 +129,9 @@ void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
     }
     QCOMPARE(status, 1);
     QCOMPARE(s.dialogs.asked.size(), 1);
-    QVERIFY(s.dialogs.asked[0].text.contains(dir.path() + sub));
-    QVERIFY2(s.dialogs.asked[0].text.endsWith(reason), qPrintable(s.dialogs.asked[0].text));
+    QCOMPARE(s.dialogs.asked[0].text,
+             golden::dataFolderUnusable(
+                 dir.path() + sub, QString(reason).replace(QStringLiteral("{dir}"), dir.path())));
     QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
     QVERIFY(app.mainWindow() == nullptr && app.planWindow() == nullptr);
     QCOMPARE(s.tray.adds, 0);
@@ -199,7 +171,7 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     s.dialogs.queue(Dialogs::Answer::No); // associations: not now
     QTest::mouseClick(plan->Command4, Qt::LeftButton);
     QCOMPARE(s.dialogs.asked.size(), 1);
-    QCOMPARE(s.dialogs.asked[0].title, assoc_text::startupTitle());
+    QCOMPARE(s.dialogs.asked[0].title, golden::associationQuestionTitle);
     Form1* main = app.mainWindow();
     QVERIFY(main != nullptr);
     QVERIFY(main->isVisible());
@@ -235,8 +207,7 @@ void TestApp::secondCopyIsRefused() {
     FakeServices second;
     App refused(second.services, dir.path());
     QCOMPARE(refused.start(), 0);
-    QCOMPARE(second.dialogs.texts(),
-             QStringList{QStringLiteral("Horodial est déjà en cours d'utilisation.")});
+    QCOMPARE(second.dialogs.texts(), QStringList{golden::secondCopy});
     QCOMPARE(second.dialogs.asked[0].icon, Dialogs::Icon::Information);
     QCOMPARE(second.dialogs.asked[0].buttons, Dialogs::Buttons::Ok);
     QVERIFY(refused.mainWindow() == nullptr && refused.planWindow() == nullptr);
@@ -249,22 +220,25 @@ void TestApp::secondProgramRefusedUntilTheFirstIsKilled() {
     const QString folder = dir.path() + QStringLiteral("data/");
     const QString sim = dir.file(QStringLiteral("modem.txt"));
 
-    Program first(folder, sim);
-    QVERIFY2(first.said("première fenêtre affichée : Form2"), first.err.constData());
+    const QString program = QStringLiteral(HORODIAL_BINARY);
+    RunningProgram first(program, windowArguments(folder, sim));
+    QVERIFY2(first.said(QStringLiteral("première fenêtre affichée : Form2")),
+             qPrintable(first.err()));
 
     {
-        Program second(folder, sim);
-        QVERIFY2(second.said("Horodial est déjà en cours d'utilisation."), second.err.constData());
-        QVERIFY(!second.err.contains("première fenêtre"));
+        RunningProgram second(program, windowArguments(folder, sim));
+        QVERIFY2(second.said(golden::secondCopy), qPrintable(second.err()));
+        QVERIFY(!second.err().contains(QStringLiteral("première fenêtre")));
     }
 
     // A copy killed outright leaves its lock behind; the next start goes ahead.
     QVERIFY(QFile::exists(folder + QStringLiteral("horodial.lock")));
-    first.process.kill();
-    QVERIFY(first.process.waitForFinished());
-    Program third(folder, sim);
-    QVERIFY2(third.said("première fenêtre affichée : Form2"), third.err.constData());
-    QVERIFY(!third.err.contains("déjà en cours"));
+    first.kill();
+    QVERIFY(!first.running());
+    RunningProgram third(program, windowArguments(folder, sim));
+    QVERIFY2(third.said(QStringLiteral("première fenêtre affichée : Form2")),
+             qPrintable(third.err()));
+    QVERIFY(!third.err().contains(QStringLiteral("déjà en cours")));
 }
 
 void TestApp::lockThatCannotBeTakenIsNamed() {
@@ -273,9 +247,9 @@ void TestApp::lockThatCannotBeTakenIsNamed() {
     FakeServices s;
     App app(s.services, dir.path());
     QCOMPARE(app.start(), 1);
-    QCOMPARE(s.dialogs.texts(),
-             QStringList{App::lockMessage(dir.file(QStringLiteral("horodial.lock")),
-                                          QStringLiteral("c'est un dossier, pas un fichier."))});
+    QCOMPARE(s.dialogs.texts(), QStringList{golden::lockNotTaken(
+                                    dir.file(QStringLiteral("horodial.lock")),
+                                    QStringLiteral("c'est un dossier, pas un fichier."))});
     QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
     QVERIFY(app.mainWindow() == nullptr && app.planWindow() == nullptr);
     QCOMPARE(s.tray.adds, 0);
@@ -312,7 +286,7 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
     QCOMPARE(status, 1);
     QCOMPARE(s.dialogs.asked.size(), 1);
     const QString text = s.dialogs.asked[0].text;
-    QCOMPARE(text, App::unreadableDataMessage(faiPath, QStringLiteral("permission refusée.")));
+    QCOMPARE(text, golden::dataUnreadable(faiPath, QStringLiteral("permission refusée.")));
     QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::Critical);
     QCOMPARE(s.tray.adds, 0);
 
@@ -338,7 +312,7 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
             QStringLiteral("70 : ") + faiPath + QStringLiteral(" : permission refusée");
         QVERIFY(s.dialogs.asked.size() >= 4);
         QCOMPARE(s.dialogs.texts().mid(0, 2), (QStringList{loadRule, loadRule}));
-        QCOMPARE(s.dialogs.asked[2].title, assoc_text::startupTitle());
+        QCOMPARE(s.dialogs.asked[2].title, golden::associationQuestionTitle);
         QCOMPARE(s.dialogs.asked[3].text, loadRule);
     }
     QVERIFY(::chmod(qPrintable(faiPath), 0644) == 0);
@@ -348,21 +322,24 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
 void TestApp::programNamesWhatKeepsItFromStarting_data() {
     QTest::addColumn<QString>("make");
     QTest::addColumn<QString>("dataDir");
-    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("lockRefused"); // else the data folder is refused
+    // Why, as the box says it; the lock that cannot be read names the system's
+    // reason after this.
+    QTest::addColumn<QString>("reason");
     QTest::newRow("data folder is a file") << QStringLiteral("file") << QStringLiteral("file")
-                                           << QStringLiteral("/file/ ce n'est pas un dossier.");
+                                           << false << QStringLiteral("ce n'est pas un dossier.");
     QTest::newRow("lock is a folder")
-        << QStringLiteral("lock folder") << QStringLiteral("data")
-        << QStringLiteral("/data/horodial.lock c'est un dossier, pas un fichier.");
-    QTest::newRow("lock cannot be read")
-        << QStringLiteral("lock loop") << QStringLiteral("data")
-        << QStringLiteral("/data/horodial.lock il ne peut pas être lu (");
+        << QStringLiteral("lock folder") << QStringLiteral("data") << true
+        << QStringLiteral("c'est un dossier, pas un fichier.");
+    QTest::newRow("lock cannot be read") << QStringLiteral("lock loop") << QStringLiteral("data")
+                                         << true << QStringLiteral("il ne peut pas être lu (");
 }
 
 void TestApp::programNamesWhatKeepsItFromStarting() {
     QFETCH(QString, make);
     QFETCH(QString, dataDir);
-    QFETCH(QString, said);
+    QFETCH(bool, lockRefused);
+    QFETCH(QString, reason);
     TempDataDir dir;
     dir.write(QStringLiteral("modem.txt"), "entry Club\n");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
@@ -375,10 +352,15 @@ void TestApp::programNamesWhatKeepsItFromStarting() {
         QVERIFY(::symlink("horodial.lock", qPrintable(lock)) == 0);
     }
 
-    Program program(dir.file(dataDir), dir.file(QStringLiteral("modem.txt")));
-    QVERIFY2(program.said(qPrintable(said)), program.err.constData());
-    QVERIFY(!program.err.contains("déjà en cours"));
-    QVERIFY(!program.err.contains("première fenêtre"));
+    RunningProgram program(
+        QStringLiteral(HORODIAL_BINARY),
+        windowArguments(dir.file(dataDir), dir.file(QStringLiteral("modem.txt"))));
+    const QString message =
+        lockRefused ? golden::lockNotTaken(lock, reason)
+                    : golden::dataFolderUnusable(dir.file(dataDir) + QLatin1Char('/'), reason);
+    QVERIFY2(program.said(saidOnOneLine(message)), qPrintable(program.err()));
+    QVERIFY(!program.err().contains(QStringLiteral("déjà en cours")));
+    QVERIFY(!program.err().contains(QStringLiteral("première fenêtre")));
     // Nothing written: the message box is what the program shows.
     QCOMPARE(QDir(dir.file(QStringLiteral("data")))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),

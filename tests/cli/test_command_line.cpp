@@ -1,13 +1,12 @@
 // The program's arguments: what each command line asks for, what is refused
 // and how, and the real program's answers to --help, --version, an unknown
 // option and a data folder whose name is not UTF-8.
-#include "TestEnvironment.h"
+#include "ProgramProcess.h"
 #include "cli/CommandLine.h"
 #include "platform/DataFolderPath.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -26,25 +25,16 @@ CommandLine parse(const QStringList& arguments) {
     return parseCommandLine(raw);
 }
 
-using Outcome = horodial::test::ProcessOutcome;
+using horodial::test::ProgramRun;
 
-// Runs the real program; the arguments go through the shell so that a test can
-// give bytes that are not UTF-8 (written as printf escapes in `script`).
-Outcome runShell(const QString& script, const QStringList& arguments = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // A desktop session's own folder, as the window's toolkit expects one: its
-    // warning about a missing one would come before the program's own words.
-    static const QTemporaryDir runtime;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    return horodial::test::runProcess(
-        QStringLiteral("/bin/sh"),
-        QStringList{QStringLiteral("-c"), script, QStringLiteral(HORODIAL_BINARY)} + arguments,
-        env);
+ProgramRun runProgram(const QStringList& arguments) {
+    return horodial::test::runProgram(QStringLiteral(HORODIAL_BINARY), arguments);
 }
 
-Outcome runProgram(const QStringList& arguments) {
-    return runShell(QStringLiteral("exec \"$0\" \"$@\""), arguments);
+// The arguments go through the shell so that a test can give bytes that are
+// not UTF-8 (written as printf escapes in `script`).
+ProgramRun runShell(const QString& script, const QStringList& arguments) {
+    return horodial::test::runInShell(QStringLiteral(HORODIAL_BINARY), script, arguments);
 }
 
 QStringList entries(const QString& folder) {
@@ -89,11 +79,16 @@ TEST(CommandLine, ReadsEachCommandAndItsOptions) {
     EXPECT_FALSE(r.report.pacing);
     EXPECT_TRUE(parse({QStringLiteral("--report"), QStringLiteral("--pacing")}).report.pacing);
 
+    // Without --date, today: the day read before the parse or the one after, the
+    // day may turn in between.
+    const QDate dayBefore = QDate::currentDate();
     const CommandLine range = parse({QStringLiteral("--report"), QStringLiteral("--range"),
                                      QStringLiteral("2002-02-20:2002-03-02")});
+    const QDate dayAfter = QDate::currentDate();
     ASSERT_EQ(range.command, Command::Report) << qPrintable(range.error);
     EXPECT_EQ(range.report.folder, defaultDataFolder());
-    EXPECT_EQ(range.report.today, QDate::currentDate());
+    EXPECT_TRUE(range.report.today == dayBefore || range.report.today == dayAfter)
+        << qPrintable(range.report.today.toString(Qt::ISODate));
     EXPECT_EQ(range.report.planFilter, -1);
     EXPECT_EQ(range.report.mode, DateMode::ChosenRange);
     EXPECT_EQ(range.report.start, (RangeEnd{2002, 2, QStringLiteral("20")}));
@@ -303,12 +298,12 @@ TEST(CommandLine, NameThatIsNotUtf8IsRefusedNotReplaced) {
 }
 
 TEST(CommandLine, ProgramAnswersHelpVersionAndUnknownOptions) {
-    const Outcome help = runProgram({QStringLiteral("--help")});
+    const ProgramRun help = runProgram({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, usageText());
     EXPECT_EQ(help.err, QString());
 
-    const Outcome version = runProgram({QStringLiteral("--version")});
+    const ProgramRun version = runProgram({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.contains(
         QRegularExpression(QStringLiteral("^horodial \\d+\\.\\d+\\.\\d+\\n$"))))
@@ -319,7 +314,7 @@ TEST(CommandLine, ProgramAnswersHelpVersionAndUnknownOptions) {
          {QStringList{QStringLiteral("--bogus")},
           QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
                       QStringLiteral("--bogus")}}) {
-        const Outcome unknown = runProgram(args);
+        const ProgramRun unknown = runProgram(args);
         EXPECT_EQ(unknown.status, 2);
         EXPECT_EQ(unknown.out, QString());
         EXPECT_TRUE(
@@ -330,7 +325,7 @@ TEST(CommandLine, ProgramAnswersHelpVersionAndUnknownOptions) {
 
     // The toolkit's own options belong to the window: a command without one
     // refuses them as it refuses any option it does not know.
-    const Outcome toolkit = runProgram(
+    const ProgramRun toolkit = runProgram(
         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
     EXPECT_EQ(toolkit.status, 2);
     EXPECT_TRUE(toolkit.err.startsWith(QStringLiteral("horodial : option inconnue : --platform\n")))
@@ -345,7 +340,7 @@ TEST(CommandLine, ProgramCreatesNoFolderInPlaceOfANameThatIsNotUtf8) {
          {QStringLiteral("exec \"$0\" --data-dir \"$1$(printf '\\351')es\""),
           QStringLiteral("exec \"$0\" --report --data-dir=\"$1$(printf '\\351')es\"")}) {
         SCOPED_TRACE(script.toStdString());
-        const Outcome o = runShell(script, {folder});
+        const ProgramRun o = runShell(script, {folder});
         EXPECT_EQ(o.status, 2);
         EXPECT_TRUE(o.err.contains(QStringLiteral("donn\\xE9es"))) << qPrintable(o.err);
         EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << qPrintable(o.err);

@@ -1,5 +1,6 @@
 // The report and export commands of the real program, run as separate processes.
 #include "ExportReading.h"
+#include "ProgramProcess.h"
 #include "ReportFixture.h"
 #include "TestEnvironment.h"
 #include "cli/ExportCommand.h"
@@ -8,8 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,20 +17,16 @@ using horodial::test::TempDataDir;
 
 namespace {
 
-using Outcome = horodial::test::ProcessOutcome;
+using horodial::test::ProgramRun;
 
-Outcome runProgram(const QStringList& args,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                   const QString& program = QStringLiteral(HORODIAL_BINARY),
-                   const QStringList& programArgs = {}) {
-    return horodial::test::runProcess(program, programArgs.isEmpty() ? args : programArgs, env);
+ProgramRun runProgram(const QStringList& args,
+                      const QProcessEnvironment& env = horodial::test::programEnvironment()) {
+    return horodial::test::runProgram(QStringLiteral(HORODIAL_BINARY), args, env);
 }
 
 // The program run by the shell, for redirections of its standard output.
-Outcome runShell(const QString& script, const QStringList& args) {
-    return runProgram({}, QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/sh"),
-                      QStringList{QStringLiteral("-c"), script, QStringLiteral(HORODIAL_BINARY)} +
-                          args);
+ProgramRun runShell(const QString& script, const QStringList& args) {
+    return horodial::test::runInShell(QStringLiteral(HORODIAL_BINARY), script, args);
 }
 
 QStringList entries(const QString& folder) {
@@ -72,7 +67,7 @@ TEST(ReportCommand, PrintsTheHistoryAndOnlyReads) {
          horodial::test::reportPlanOne() + horodial::test::reportPacing()},
     };
     for (const Case& c : cases) {
-        const Outcome o = runProgram(c.args);
+        const ProgramRun o = runProgram(c.args);
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(o.status, 0) << o.err.toStdString();
         EXPECT_EQ(o.out, c.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -85,13 +80,13 @@ TEST(ReportCommand, DefaultsToThePerUserDataFolder) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString data = home.path() + QStringLiteral("/.local/share/horodial/");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = horodial::test::programEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.remove(QStringLiteral("XDG_DATA_HOME"));
     const QStringList args{QStringLiteral("--report"), QStringLiteral("--date"),
                            QStringLiteral("2002-03-10")};
 
-    const Outcome missing = runProgram(args, env);
+    const ProgramRun missing = runProgram(args, env);
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, QString());
     EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1) << missing.err.toStdString();
@@ -99,7 +94,7 @@ TEST(ReportCommand, DefaultsToThePerUserDataFolder) {
 
     ASSERT_TRUE(QDir().mkpath(data));
     horodial::test::writeReportFixture(data);
-    const Outcome found = runProgram(args, env);
+    const ProgramRun found = runProgram(args, env);
     EXPECT_EQ(found.status, 0) << found.err.toStdString();
     EXPECT_EQ(found.out,
               horodial::test::reportCurrentPeriod().join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -114,7 +109,7 @@ TEST(ReportCommand, UnreadableArgumentGivesStatusTwo) {
          QStringLiteral("--range")},
     };
     for (const QStringList& args : cases) {
-        const Outcome o = runProgram(args);
+        const ProgramRun o = runProgram(args);
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
     }
@@ -160,7 +155,7 @@ TEST(ExportCommand, WritesTheExportAndOnlyReads) {
                             QStringLiteral("2002-03-10")} +
                 c.filters;
             SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-            const Outcome o = runProgram(args);
+            const ProgramRun o = runProgram(args);
             EXPECT_EQ(o.status, 0) << o.err.toStdString();
             EXPECT_EQ(o.err, QString());
 
@@ -206,7 +201,7 @@ TEST(ExportCommand, RefusalsAndFailedWritesEndWithAStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const Outcome o = runProgram(c.args);
+        const ProgramRun o = runProgram(c.args);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.out, QString());
         EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
@@ -222,7 +217,7 @@ TEST(ExportCommand, RefusalsAndFailedWritesEndWithAStatus) {
          QStringLiteral("argument non valide")}};
     for (const auto& [script, reason] : closedOutputs) {
         SCOPED_TRACE(script.toStdString());
-        const Outcome o =
+        const ProgramRun o =
             runShell(script, {QStringLiteral("--export"), QStringLiteral("json"),
                               QStringLiteral("--all"), QStringLiteral("--data-dir"), dir.path()});
         EXPECT_EQ(o.status, 1);

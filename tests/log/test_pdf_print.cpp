@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "FakeDialogs.h"
+#include "ProgramProcess.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "log/PrintFlow.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,13 +18,11 @@ using namespace horodial;
 
 namespace {
 
+// What pdftotext printed; empty when it failed.
 QString run(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PDFTOTEXT), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const test::ProgramRun pdftotext =
+        test::runProgram(QStringLiteral(PDFTOTEXT), args, QProcessEnvironment::systemEnvironment());
+    return pdftotext.status == 0 ? pdftotext.out : QString();
 }
 
 QString rightTrimmed(QString s) {
@@ -212,8 +210,8 @@ void TestPdfPrint::failuresAreGivenBack() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        auto printer =
-            QtLinePrinter::forDefaultPrinter(blocker.fileName(), QDateTime::currentDateTime());
+        auto printer = QtLinePrinter::forDefaultPrinter(
+            blocker.fileName(), QDateTime(QDate(2002, 3, 5), QTime(14, 30, 12)));
         printPages(*printer, pages);
         QVERIFY(!printer->endDocument().isEmpty());
     }

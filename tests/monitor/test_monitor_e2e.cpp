@@ -2,6 +2,8 @@
 // connected and back, temp.don's bytes after each edge, the entry panel's
 // duration, then a start after the program was killed during a connection. The
 // program tells what it sees on its error output (--verbose).
+#include "GoldenTexts.h"
+#include "ProgramProcess.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
@@ -10,62 +12,42 @@
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 #include <QtTest>
-
-#include <csignal>
 
 using namespace horodial;
 using namespace horodial::test;
 
 namespace {
 
-struct Program {
-    QProcess process;
-    QByteArray err;
-
-    Program(const QString& folder, const QString& simFile) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(HORODIAL_BINARY),
-                      {QStringLiteral("--data-dir"), folder, QStringLiteral("--dialup"),
-                       QStringLiteral("sim:") + simFile, QStringLiteral("--verbose")});
-    }
-    ~Program() { kill(); }
-    void kill() {
-        if (process.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-            process.waitForFinished();
-        }
-    }
-    // Waits until a line of the error output matches; returns its first capture.
-    QString waitFor(const QString& pattern) {
-        const QRegularExpression re(pattern);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 60000) {
-            const auto match = re.match(QString::fromUtf8(err));
-            if (match.hasMatch()) {
-                return match.captured(1);
-            }
-            if (process.state() == QProcess::NotRunning) {
-                err += process.readAllStandardError();
-                break;
-            }
-            process.waitForReadyRead(200);
-            err += process.readAllStandardError();
-        }
-        const auto match = re.match(QString::fromUtf8(err));
-        return match.hasMatch() ? match.captured(1) : QStringLiteral("(not said)");
-    }
+// The real program's window over the data folder and the simulated modem file.
+struct Program : RunningProgram {
+    Program(const QString& folder, const QString& simFile)
+        : RunningProgram(QStringLiteral(HORODIAL_BINARY), windowArguments(folder, simFile)) {}
 };
+
+// Seconds from one time of day to a later one, across midnight if need be.
+int secondsBetween(const QString& from, const QString& to) {
+    const int seconds = QTime::fromString(from, QStringLiteral("HH:mm:ss"))
+                            .secsTo(QTime::fromString(to, QStringLiteral("HH:mm:ss")));
+    return seconds < 0 ? seconds + 86400 : seconds;
+}
+
+// temp.don's bytes once they hold what the program said a moment before it
+// wrote them (it tells of an edge, then stores it), or as they are after ten
+// seconds of waiting in vain.
+QByteArray stateOnceWritten(const TempDataDir& dir, qsizetype at, const QByteArray& expected) {
+    const QDeadlineTimer deadline(10000);
+    QByteArray bytes = dir.read(StateFile::fileName());
+    while (bytes.mid(at, expected.size()) != expected && !deadline.hasExpired()) {
+        QTest::qWait(50);
+        bytes = dir.read(StateFile::fileName());
+    }
+    return bytes;
+}
 
 void writeModem(const QString& path, const QByteArray& text) {
     QSaveFile f(path);
@@ -122,8 +104,8 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
 
         writeModem(modem, "entry Orange\nentry Autre\nactive Orange connected\n");
         start = first.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
-        QVERIFY2(!start.startsWith(QLatin1Char('(')), first.err.constData());
-        QByteArray bytes = dir.read(StateFile::fileName());
+        QVERIFY2(!start.isNull(), qPrintable(first.err()));
+        QByteArray bytes = stateOnceWritten(dir, 4, storedTime(start));
         QCOMPARE(bytes.mid(4, 10), storedTime(start));
         QCOMPARE(bytes.mid(24, 4), hex("0200 0000"));
         QCOMPARE(bytes.mid(44, 4), hex("0200 0000"));
@@ -133,12 +115,11 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
         end = first.waitFor(QStringLiteral("connexion terminée à (\\d\\d:\\d\\d:\\d\\d)"));
         const QString fields =
             first.waitFor(QStringLiteral("panneau de saisie : (\\d\\d h \\d\\d mn \\d\\d sec)"));
-        const int seconds = QTime::fromString(start, QStringLiteral("HH:mm:ss"))
-                                .secsTo(QTime::fromString(end, QStringLiteral("HH:mm:ss")));
+        const int seconds = secondsBetween(start, end);
         QVERIFY2(seconds >= 2 && seconds < 30, qPrintable(start + QLatin1Char(' ') + end));
         const QTime duration = QTime(0, 0).addSecs(seconds);
         QCOMPARE(fields, duration.toString(QStringLiteral("HH 'h' mm 'mn' ss 'sec'")));
-        bytes = dir.read(StateFile::fileName());
+        bytes = stateOnceWritten(dir, 24, storedTime(end));
         QCOMPARE(bytes.mid(4, 10), storedTime(start));
         QCOMPARE(bytes.mid(24, 10), storedTime(end));
         QCOMPARE(bytes.mid(44, 12), storedText(duration.toString(QStringLiteral("HH:mm:ss"))));
@@ -151,7 +132,7 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
         writeModem(modem, "entry Orange\nentry Autre\nactive Orange connected\n");
         const QString again =
             second.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
-        QCOMPARE(dir.read(StateFile::fileName()).mid(4, 10), storedTime(again));
+        QCOMPARE(stateOnceWritten(dir, 4, storedTime(again)).mid(4, 10), storedTime(again));
         second.kill(); // SIGKILL during the connection
     }
 
@@ -179,15 +160,18 @@ void TestMonitorE2e::associatedConnectionRecordedWithoutAClick() {
         QCOMPARE(first.waitFor(QStringLiteral("dernière connexion : de  à ([^,\\s]+)")),
                  QStringLiteral("Problème"));
         writeModem(modem, "entry Orange\nactive Orange connected\n");
+        // The record's date is that of the day the connection is up: the day read
+        // before it or, should the day turn meanwhile, the one after.
+        const QDate dayBefore = QDate::currentDate();
         const QString start =
             first.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
-        QVERIFY2(!start.startsWith(QLatin1Char('(')), first.err.constData());
+        QVERIFY2(!start.isNull(), qPrintable(first.err()));
         QTest::qWait(2500);
         writeModem(modem, "entry Orange\n");
         end = first.waitFor(QStringLiteral("connexion terminée à (\\d\\d:\\d\\d:\\d\\d)"));
         QCOMPARE(first.waitFor(QStringLiteral("avis : ([^\\n]*)")),
-                 QStringLiteral("Avec : Wanadoo"));
-        QVERIFY2(!first.err.contains("question"), first.err.constData());
+                 golden::recordedWith(QStringLiteral("Wanadoo")));
+        QVERIFY2(!first.err().contains(QStringLiteral("question")), qPrintable(first.err()));
 
         // One record, the plan's number and class, a few seconds rounded up to 1 min.
         const auto log = LogFile(dir.path()).readAll();
@@ -197,10 +181,11 @@ void TestMonitorE2e::associatedConnectionRecordedWithoutAClick() {
         QCOMPARE(int(rec.fai), plan);
         QCOMPARE(int(rec.tarif), 1);
         QCOMPARE(QList<int>({rec.heure, rec.minute, rec.seconde}), QList<int>({0, 1, 0}));
-        const QDate today = QDate::currentDate();
-        QCOMPARE(QList<int>({rec.jour, rec.mois, rec.annee}),
-                 QList<int>({today.day(), today.month(), today.year()}));
-        QCOMPARE(dir.read(StateFile::fileName()).mid(24, 10), storedTime(end));
+        const QDate dayAfter = QDate::currentDate();
+        const QDate recorded(rec.annee, rec.mois, rec.jour);
+        QVERIFY2(recorded == dayBefore || recorded == dayAfter,
+                 qPrintable(recorded.toString(Qt::ISODate)));
+        QCOMPARE(stateOnceWritten(dir, 24, storedTime(end)).mid(24, 10), storedTime(end));
     }
     QCOMPARE(dir.read(AssocFile::fileName()), assoc); // kept across runs
 
@@ -211,12 +196,11 @@ void TestMonitorE2e::associatedConnectionRecordedWithoutAClick() {
         writeModem(modem, "entry Orange\nactive Orange connected\n");
         second.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
         // The rising edge debits the plan into temp.don; then the kill.
-        QElapsedTimer timer;
-        timer.start();
+        const QDeadlineTimer deadline(75000);
         do {
             QTest::qWait(250);
             state = StateFile(dir.path()).read().value();
-        } while (state.mark != 1 && timer.elapsed() < 75000);
+        } while (state.mark != 1 && !deadline.hasExpired());
         second.kill();
     }
     QCOMPARE(state.mark, 1);
@@ -228,9 +212,8 @@ void TestMonitorE2e::associatedConnectionRecordedWithoutAClick() {
     Program third(dir.path(), modem);
     QCOMPARE(third.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")),
              QStringLiteral("Problème"));
-    QCOMPARE(third.waitFor(QStringLiteral("question : ([^\\r\\n]*)")),
-             QStringLiteral("Horodial a détecté une connexion de 00h ") + state.minutes.toText() +
-                 QStringLiteral("' non enregistrée."));
+    QCOMPARE(third.waitFor(QStringLiteral("question : ([^\\n]*)")),
+             golden::unrecordedConnection(QStringLiteral("00"), state.minutes.toText()));
 }
 
 HORODIAL_QTEST_MAIN(TestMonitorE2e)

@@ -1,28 +1,21 @@
-// The --dialup-status command of the real program, end to end. The program's
-// path comes in the environment variable HORODIAL_BINARY.
+// The --dialup-status command of the real program, end to end.
 #include "NetworkManagerMock.h"
+#include "ProgramProcess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using horodial::test::NetworkManagerMock;
-
-struct ProgramRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using horodial::test::ProgramRun;
 
 // Runs the program with a home of its own and the given system bus.
 ProgramRun runProgram(const QStringList& arguments, const QString& home,
                       const QString& systemBus = QString()) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = horodial::test::programEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
@@ -32,26 +25,12 @@ ProgramRun runProgram(const QStringList& arguments, const QString& home,
                        systemBus.isEmpty()
                            ? QStringLiteral("unix:path=") + home + QStringLiteral("/no-bus")
                            : systemBus);
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("HORODIAL_BINARY"), arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(3000);
-        return run;
-    }
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return horodial::test::runProgram(QStringLiteral(HORODIAL_BINARY), arguments, environment);
 }
 
 class DialupStatusCommand : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariable("HORODIAL_BINARY").isEmpty());
-        ASSERT_TRUE(m_home.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
     QString writeModem(const QByteArray& text) {
         const QString name = m_files.filePath(QStringLiteral("modem.txt"));
         QFile file(name);
@@ -76,7 +55,7 @@ TEST_F(DialupStatusCommand, PrintsTheSimulatedModem) {
     const ProgramRun run = runProgram({QStringLiteral("--dialup-status"),
                                        QStringLiteral("--dialup"), QStringLiteral("sim:") + modem},
                                       m_home.path());
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, QStringLiteral("backend: sim\nentries: 3\nentry: alpha\n"
                                       "entry: Free Télécom\nentry: Zeta\nactive: Zeta\n"
                                       "connected: no\n"));
@@ -89,13 +68,13 @@ TEST_F(DialupStatusCommand, FailuresAndBadValues) {
     const ProgramRun failed =
         runProgram({QStringLiteral("--dialup=sim:") + broken, QStringLiteral("--dialup-status")},
                    m_home.path());
-    EXPECT_EQ(failed.code, 0);
+    EXPECT_EQ(failed.status, 0);
     EXPECT_EQ(failed.out, QStringLiteral("backend: sim\nerror: 924\nerror: 924\nconnected: no\n"));
 
     const ProgramRun bad = runProgram(
         {QStringLiteral("--dialup-status"), QStringLiteral("--dialup"), QStringLiteral("isdn")},
         m_home.path());
-    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, QString());
     EXPECT_TRUE(bad.err.contains(QStringLiteral("isdn"))) << qPrintable(bad.err);
     expectHomeUntouched();
@@ -109,7 +88,7 @@ TEST_F(DialupStatusCommand, ChoosesNetworkManagerWhenItIsOnTheSystemBus) {
     withNm.addActive(profile, NetworkManagerMock::Activated);
     const ProgramRun nm =
         runProgram({QStringLiteral("--dialup-status")}, m_home.path(), withNm.address());
-    EXPECT_EQ(nm.code, 0);
+    EXPECT_EQ(nm.status, 0);
     EXPECT_EQ(nm.out, QStringLiteral("backend: nm\nentries: 1\nentry: Orange\nactive: Orange\n"
                                      "connected: yes\n"));
 
@@ -117,14 +96,14 @@ TEST_F(DialupStatusCommand, ChoosesNetworkManagerWhenItIsOnTheSystemBus) {
     ASSERT_TRUE(withoutNm.startError().isEmpty()) << qPrintable(withoutNm.startError());
     const ProgramRun ppp =
         runProgram({QStringLiteral("--dialup-status")}, m_home.path(), withoutNm.address());
-    EXPECT_EQ(ppp.code, 0);
+    EXPECT_EQ(ppp.status, 0);
     EXPECT_TRUE(ppp.out.startsWith(QStringLiteral("backend: ppp\n"))) << qPrintable(ppp.out);
 
     // Forced, NetworkManager missing: nothing to show and no error.
     const ProgramRun forced = runProgram(
         {QStringLiteral("--dialup-status"), QStringLiteral("--dialup"), QStringLiteral("nm")},
         m_home.path(), withoutNm.address());
-    EXPECT_EQ(forced.code, 0);
+    EXPECT_EQ(forced.status, 0);
     EXPECT_EQ(forced.out, QStringLiteral("backend: nm\nentries: 0\nactive: none\nconnected: no\n"));
     expectHomeUntouched();
 }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -86,23 +85,6 @@ FileSizeLimit::~FileSizeLimit() {
 
 QByteArray hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-ProcessOutcome runProcess(const QString& program, const QStringList& arguments,
-                          const QProcessEnvironment& env) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, arguments);
-    ProcessOutcome o;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        return o;
-    }
-    o.status = p.exitCode();
-    o.out = QString::fromUtf8(p.readAllStandardOutput());
-    o.err = QString::fromUtf8(p.readAllStandardError());
-    return o;
 }
 
 } // namespace horodial::test

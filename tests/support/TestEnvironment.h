@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,16 +48,5 @@ class FileSizeLimit {
 
 // Bytes from a text of hexadecimal pairs ("00 00 80 3F").
 QByteArray hex(const char* text);
-
-// What a program run to its end gave: its exit status (-1 when it did not end
-// normally within a minute) and its two outputs.
-struct ProcessOutcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
-ProcessOutcome
-runProcess(const QString& program, const QStringList& arguments,
-           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 } // namespace horodial::test

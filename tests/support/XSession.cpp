@@ -1,22 +1,17 @@
 #include "XSession.h"
 
+#include "ProgramProcess.h"
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace horodial::test {
 
 namespace {
 
 constexpr int kStartTimeoutMs = 20000;
-
-void dieWithParent(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
 
 } // namespace
 
@@ -98,10 +93,9 @@ XSession::~XSession() {
 }
 
 QProcessEnvironment XSession::environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = programEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
 }
@@ -109,20 +103,17 @@ QProcessEnvironment XSession::environment() const {
 QProcess& XSession::spawn(const QString& program, const QStringList& arguments) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    dieWithParent(*process);
+    dieWithTest(*process);
     process->start(program, arguments);
     process->waitForStarted(kStartTimeoutMs);
     m_processes.push_back(std::move(process));
     return *m_processes.back();
 }
 
-QProcess& XSession::start(const QString& program, const QStringList& arguments) {
-    return spawn(program, arguments);
-}
-
 QString XSession::tool(const QString& program, const QStringList& arguments) const {
     QProcess p;
     p.setProcessEnvironment(environment());
+    dieWithTest(p);
     p.start(program, arguments);
     if (!p.waitForFinished(10000)) {
         p.kill();
@@ -219,6 +210,49 @@ QRect XSession::frameGeometry(const QString& window) const {
 
 QString XSession::activeWindow() const {
     return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+}
+
+QRect XSession::notificationArea() const {
+    QRect area;
+    for (const QString& w :
+         windowsMatching({QStringLiteral("--class"), QStringLiteral("trayer")})) {
+        if (isViewable(w)) {
+            area |= geometry(w);
+        }
+    }
+    return area;
+}
+
+XSession::PropertyWatch::~PropertyWatch() {
+    if (m_xprop.state() != QProcess::NotRunning) {
+        m_xprop.kill();
+        m_xprop.waitForFinished();
+    }
+}
+
+QString XSession::PropertyWatch::seen() {
+    m_xprop.waitForReadyRead(0);
+    m_seen += QString::fromUtf8(m_xprop.readAllStandardOutput());
+    return m_seen;
+}
+
+bool XSession::PropertyWatch::ended() {
+    seen(); // learns of xprop's end too
+    return m_xprop.state() == QProcess::NotRunning;
+}
+
+std::unique_ptr<XSession::PropertyWatch> XSession::watchProperties(const QString& window,
+                                                                   const QStringList& names) const {
+    auto watch = std::make_unique<PropertyWatch>();
+    watch->m_xprop.setProcessEnvironment(environment());
+    dieWithTest(watch->m_xprop);
+    // xprop writes into a pipe a block at a time: stdbuf has it write each line as it goes.
+    watch->m_xprop.start(QStringLiteral("stdbuf"),
+                         QStringList{QStringLiteral("-oL"), QStringLiteral("xprop"),
+                                     QStringLiteral("-spy"), QStringLiteral("-id"), window} +
+                             names);
+    watch->m_xprop.waitForStarted(kStartTimeoutMs);
+    return watch;
 }
 
 void XSession::click(QPoint at, int button) const {

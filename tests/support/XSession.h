@@ -16,7 +16,8 @@ namespace horodial::test {
 // manager and, when asked, the trayer notification area at the bottom right.
 // The test drives it with xdotool and reads it with xprop and xwininfo. Every
 // process is stopped when the object goes, and killed by the kernel if the test
-// process dies first.
+// process dies first. Nothing here sleeps a fixed time: a test waits for what
+// it needs to see (waitUntil), up to a deadline.
 class XSession {
   public:
     struct Options {
@@ -35,11 +36,9 @@ class XSession {
 
     // Empty when everything started, otherwise what went wrong.
     QString startError() const { return m_error; }
-    // The environment of a program shown on this server.
+    // The environment of a program shown on this server (that of every program
+    // a test starts, on this display).
     QProcessEnvironment environment() const;
-
-    // Starts a program on this server; it is stopped with the session.
-    QProcess& start(const QString& program, const QStringList& arguments);
 
     // Runs a tool (xdotool, xprop, ...) on this server; its standard output.
     QString tool(const QString& program, const QStringList& arguments) const;
@@ -61,6 +60,31 @@ class XSession {
     QRect frameGeometry(const QString& window) const;
     // The window that has the keyboard focus.
     QString activeWindow() const;
+    // The area of the notification area's windows, in root coordinates (empty
+    // without a notification area).
+    QRect notificationArea() const;
+
+    // What "xprop -spy" prints of some properties of a window, from now on: the
+    // values it has, then each change as it comes. It ends when the window goes.
+    class PropertyWatch {
+      public:
+        PropertyWatch() = default;
+        ~PropertyWatch();
+        PropertyWatch(const PropertyWatch&) = delete;
+        PropertyWatch& operator=(const PropertyWatch&) = delete;
+
+        // All it printed so far.
+        QString seen();
+        // The window went (xprop ended).
+        bool ended();
+
+      private:
+        friend class XSession;
+        QProcess m_xprop;
+        QString m_seen;
+    };
+    std::unique_ptr<PropertyWatch> watchProperties(const QString& window,
+                                                   const QStringList& names) const;
 
     void click(QPoint at, int button = 1) const;
     // Keys in xdotool's names ("Return", "alt+F4"), sent to the focused window.
