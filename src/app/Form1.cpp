@@ -235,11 +235,11 @@ void Form1::load(Start start) {
     TailleEcran(resol());
     m_planLines->showLongDate(m_services.clock.today());
 
-    const PlanStart plans = preparePlanFiles(m_apppath);
-    for (const StoreError& e : plans.errors) {
+    const PlanStart files = preparePlanFiles(m_apppath);
+    for (const StoreError& e : files.errors) {
         loadFailure(e);
     }
-    if (plans.firstRun) {
+    if (files.firstRun) {
         // No plan yet: the plan window takes over; the tray icon stays.
         m_versfai = true;
         emit planWindowRequested(true);
@@ -302,7 +302,6 @@ void Form1::load(Start start) {
     tick();
     Timer1->start();
 }
-
 
 void Form1::setToday() {
     m_historyView->setToday(m_services.clock.today());

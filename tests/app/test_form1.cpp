@@ -1,6 +1,7 @@
 // The main window over a temporary data folder with fake platform services.
 #include "EntryControls.h"
 #include "FakeServices.h"
+#include "GoldenTexts.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
@@ -100,7 +101,7 @@ struct Harness : DataFolder, FakeServices {
         if (asks) {
             [&] {
                 QVERIFY(dialogs.asked.size() > before);
-                QCOMPARE(dialogs.asked[before].title, assoc_text::startupTitle());
+                QCOMPARE(dialogs.asked[before].title, golden::associationQuestionTitle);
                 QCOMPARE(dialogs.asked[before].buttons, Dialogs::Buttons::YesNo);
             }();
             if (dialogs.asked.size() > before) {

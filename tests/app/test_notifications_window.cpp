@@ -3,6 +3,7 @@
 // the message boxes stay as they are; the menu "Options" > "Notifications".
 // Fake services over a temporary data folder; the test runs the ticks.
 #include "FakeServices.h"
+#include "GoldenTexts.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
@@ -68,7 +69,7 @@ struct Harness : FakeServices {
         form->load();
         if (asks) {
             QCOMPARE(dialogs.asked.size(), 1);
-            QCOMPARE(dialogs.asked[0].title, assoc_text::startupTitle());
+            QCOMPARE(dialogs.asked[0].title, golden::associationQuestionTitle);
             dialogs.clear();
         }
         form->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();

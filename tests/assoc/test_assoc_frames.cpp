@@ -3,6 +3,7 @@
 // service; every case checks the bytes of assoc.don.
 #include "FakeDialogs.h"
 #include "FakeDialup.h"
+#include "GoldenTexts.h"
 #include "NetworkManagerMock.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
@@ -328,7 +329,7 @@ void TestAssocFrames::unassociatedConnectionIsAskedAbout() {
             QVERIFY(p.frame->isHidden());
             continue;
         }
-        QCOMPARE(p.texts(), QStringList{assoc_text::unassociatedNow()});
+        QCOMPARE(p.texts(), QStringList{golden::connectionNotAssociated});
         QCOMPARE(p.dialogs.asked[0].icon, Dialogs::Icon::Question);
         QCOMPARE(p.dialogs.asked[0].buttons, Dialogs::Buttons::YesNo);
         QCOMPARE(p.dialogs.asked[0].title, QString());
@@ -368,7 +369,7 @@ void TestAssocFrames::nothingAssociatedIsAskedOnlyByTheCleanUp() {
             QVERIFY(p.frame->isHidden());
             continue;
         }
-        QCOMPARE(p.texts(), QStringList{assoc_text::nothingAssociated()});
+        QCOMPARE(p.texts(), QStringList{golden::nothingAssociated});
         QVERIFY(p.frame->isVisible());
         QCOMPARE(p.forward->size(), 1);
     }
@@ -422,7 +423,7 @@ void TestAssocFrames::cleanUpRemovesInvalidAssociations() {
         QVERIFY(p.frame->isHidden());
         return;
     }
-    QCOMPARE(p.texts(), QStringList{removalMessage(removed)});
+    QCOMPARE(p.texts(), QStringList{golden::associationsRemoved(removed)});
     QCOMPARE(p.dialogs.asked[0].icon, Dialogs::Icon::Question);
     QCOMPARE(p.dialogs.asked[0].buttons, Dialogs::Buttons::Ok);
     QVERIFY(p.frame->isVisible());
@@ -444,7 +445,7 @@ void TestAssocFrames::emptyPhonebookIsToldOnce() {
     // A phonebook that is truly empty leaves no association standing.
     p.frame->assoc_Click();
     QCOMPARE(p.assocBytes(), assocImage(0, 0, {kBlank, {"Free", 2}}));
-    QCOMPARE(p.texts(), (QStringList{removalMessage(2), assoc_text::noEntry()}));
+    QCOMPARE(p.texts(), (QStringList{golden::associationsRemoved(2), golden::noPhonebookEntry}));
     QCOMPARE(p.dialogs.asked[1].icon, Dialogs::Icon::Information);
     QCOMPARE(p.state.sansentree, 1);
     QCOMPARE(p.state.forcours, -1);
@@ -453,7 +454,7 @@ void TestAssocFrames::emptyPhonebookIsToldOnce() {
     // Asked again from the menu, the message comes from the menu action, once.
     p.dialogs.clear();
     p.frame->assoc_Click();
-    QCOMPARE(p.texts(), QStringList{assoc_text::noEntry()});
+    QCOMPARE(p.texts(), QStringList{golden::noPhonebookEntry});
     QVERIFY(p.frame->isHidden());
 }
 
@@ -463,8 +464,8 @@ void TestAssocFrames::phonebookNotListedKeepsTheAssociations_data() {
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("listing failed")
         << dialup_error::NmOtherError << true
-        << QStringList{QStringLiteral("RasEnumEntries failed: 904"), assoc_text::noEntry()};
-    QTest::newRow("service not running") << 0 << false << QStringList{assoc_text::noEntry()};
+        << QStringList{QStringLiteral("RasEnumEntries failed: 904"), golden::noPhonebookEntry};
+    QTest::newRow("service not running") << 0 << false << QStringList{golden::noPhonebookEntry};
 }
 
 void TestAssocFrames::phonebookNotListedKeepsTheAssociations() {
@@ -491,7 +492,7 @@ void TestAssocFrames::phonebookNotListedKeepsTheAssociations() {
     p.dialogs.clear();
     p.frame->defassoc();
     QCOMPARE(p.assocBytes(), assocImage(1, 0, {{"Orange", 1}, kBlank}));
-    QCOMPARE(p.texts(), QStringList{removalMessage(1)});
+    QCOMPARE(p.texts(), QStringList{golden::associationsRemoved(1)});
 }
 
 void TestAssocFrames::networkManagerAbsentKeepsTheAssociations() {
@@ -509,7 +510,7 @@ void TestAssocFrames::networkManagerAbsentKeepsTheAssociations() {
     QCOMPARE(p.assocBytes(), before);
     QCOMPARE(p.assocBytes(), assocImage(1, 0, {{"Orange", 1}}));
     for (const QString& text : p.texts()) {
-        QCOMPARE(text, assoc_text::noEntry());
+        QCOMPARE(text, golden::noPhonebookEntry);
     }
 }
 

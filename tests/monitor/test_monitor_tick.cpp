@@ -4,6 +4,7 @@
 #include "FakeDialogs.h"
 #include "FakeDialup.h"
 #include "FakeMonitorWindow.h"
+#include "GoldenTexts.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "monitor/MonitorTick.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace horodial;
+namespace golden = horodial::test::golden;
 using horodial::test::FakeClock;
 using horodial::test::FakeDialogs;
 using horodial::test::FakeDialup;
@@ -340,7 +342,7 @@ TEST(MonitorTick, FallingEdgeStepsInOrder) {
     EXPECT_EQ(m.window.selectedItem, 1);
     EXPECT_EQ(m.window.chosenPlan, 2);
     EXPECT_TRUE(m.window.notice);
-    EXPECT_EQ(m.window.caption, product::idleCaption());
+    EXPECT_EQ(m.window.caption, golden::mainWindowIdleTitle);
     EXPECT_EQ(m.window.label22, QStringLiteral("10:00:07"));
     EXPECT_EQ(m.tick.hfin(), at("10:00:07"));
     EXPECT_EQ(m.state.nonenreg, 1);

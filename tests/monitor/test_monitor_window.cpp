@@ -4,6 +4,7 @@
 // a temporary data folder; the ticks are run by the test with the clock set.
 #include "EntryControls.h"
 #include "FakeServices.h"
+#include "GoldenTexts.h"
 #include "QtTestMain.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
@@ -87,7 +88,7 @@ struct Harness : DataFolder, FakeServices {
         form->load();
         if (asks) {
             const bool asked = dialogs.asked.size() > before &&
-                               dialogs.asked[before].title == assoc_text::startupTitle();
+                               dialogs.asked[before].title == golden::associationQuestionTitle;
             [asked] { QVERIFY2(asked, "the start-up did not ask to associate"); }();
             if (asked) {
                 dialogs.asked.removeAt(before);
@@ -504,7 +505,7 @@ void TestMonitorWindow::endWithoutAnyPlanOpensThePlanWindowAndComesBack() {
     App app(s.services, dir.path());
     QCOMPARE(app.start(), -1);
     QCOMPARE(s.dialogs.asked.size(), 1);
-    QCOMPARE(s.dialogs.asked[0].title, assoc_text::startupTitle());
+    QCOMPARE(s.dialogs.asked[0].title, golden::associationQuestionTitle);
     s.dialogs.clear();
     Form1* main = app.mainWindow();
     QVERIFY(main != nullptr);

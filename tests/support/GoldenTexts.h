@@ -52,4 +52,28 @@ inline const QString planWindowTitle = QStringLiteral("Horodial - www.horodial.e
 inline const QString inputErrorTitle = QStringLiteral("Erreur saisie");
 inline const QString closingQuestionTitle = QStringLiteral("Confirmation fermeture");
 
+// The association questions and messages; their lines are parted by carriage returns.
+inline const QString noPhonebookEntry =
+    QStringLiteral("Vous n'avez pas de connexion Windows enregistrée.\rIl n'y a donc pas "
+                   "d'association possible.");
+inline const QString connectionNotAssociated =
+    QStringLiteral("Attention, la connexion en cours n'est pas associée, \rpour une "
+                   "reconnaissance automatique.\r\rSouhaitez vous l'associer maintenant ?");
+inline const QString nothingAssociated =
+    QStringLiteral("Attention, la connexion en cours n'est pas associée. \rElle ne sera pas "
+                   "donc pas reconnue automatiquement.\r\rSouhaitez vous l'associer maintenant ?");
+
+// The clean-up of associations that no longer name an entry or an active plan.
+inline QString associationsRemoved(int count) {
+    if (count == 1) {
+        return QStringLiteral("Il y avait 1 association non valide, car vous avez supprimée ou "
+                              "modifée une connexion Windows ou rendu un forfait de Horodial "
+                              "inactif.\rHorodial a supprimé l'association non valide.");
+    }
+    return QStringLiteral("Il y avait ") + QString::number(count) +
+           QStringLiteral(" associations non valide, car vous avez supprimée ou modifée une "
+                          "connexion Windows ou rendu un forfait de Horodial inactif.\rHorodial "
+                          "a supprimé les associations non valide.");
+}
+
 } // namespace horodial::test::golden
