@@ -503,6 +503,12 @@ void Form1::mnurestor_Click() {
 }
 
 void Form1::mnured_Click() {
+    // On Wayland a minimised window is not reported so at once, and the
+    // compositor may keep it in view: "Réduire" hides it in the notification area.
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && m_tray.available()) {
+        m_tray.hideToTray(*this);
+        return;
+    }
     setWindowState(windowState() | Qt::WindowMinimized);
 }
 
@@ -511,8 +517,21 @@ void Form1::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) {
         return;
     }
-    m_tray.windowStateChanged(*this, isMinimized());
+    if (isMinimized()) {
+        m_tray.windowMinimised(*this);
+    }
     QCoreApplication::processEvents();
+}
+
+// The tray menu follows what the user sees of the window.
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    m_tray.windowShown(true);
+}
+
+void Form1::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    m_tray.windowShown(false);
 }
 
 bool Form1::hiddenFromUser() const {

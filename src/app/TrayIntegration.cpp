@@ -2,7 +2,6 @@
 
 #include "platform/Tray.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -22,6 +21,7 @@ TrayIntegration::TrayIntegration(Tray& tray, QObject* parent) : QObject(parent),
     mnuquit = mnusystray->addAction(QStringLiteral("Quitter Horodial"));
     mnuquit->setObjectName(QStringLiteral("mnuquit"));
     connect(mnuquit, &QAction::triggered, this, &TrayIntegration::quitRequested);
+    m_tray.setMenu(mnusystray);
 }
 
 TrayIntegration::~TrayIntegration() {
@@ -39,8 +39,7 @@ void TrayIntegration::remove() {
 }
 
 void TrayIntegration::setTip(const QString& tip) {
-    m_tray.remove();
-    m_tray.add(tip);
+    m_tray.setTip(tip);
 }
 
 bool TrayIntegration::available() const {
@@ -56,8 +55,7 @@ void TrayIntegration::clicked(int code) {
         emit frontRequested();
         break;
     case Tray::RightButtonUp:
-        m_tray.popUp(mnusystray);
-        QCoreApplication::processEvents();
+        // The notification area opens the menu it was given.
         break;
     default:
         break;
@@ -66,19 +64,18 @@ void TrayIntegration::clicked(int code) {
 
 void TrayIntegration::hideToTray(QWidget& window) {
     window.hide();
-    mnurestor->setVisible(true);
-    mnured->setVisible(false);
+    windowShown(false);
 }
 
-void TrayIntegration::windowStateChanged(QWidget& window, bool minimised) {
-    if (minimised) {
-        if (m_tray.available()) {
-            hideToTray(window);
-        }
-    } else {
-        mnurestor->setVisible(false);
-        mnured->setVisible(true);
+void TrayIntegration::windowMinimised(QWidget& window) {
+    if (m_tray.available()) {
+        hideToTray(window);
     }
+}
+
+void TrayIntegration::windowShown(bool shown) {
+    mnurestor->setVisible(!shown);
+    mnured->setVisible(shown);
 }
 
 } // namespace horodial

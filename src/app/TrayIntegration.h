@@ -25,14 +25,16 @@ class TrayIntegration : public QObject {
     void install();
     // Removes the icon.
     void remove();
-    // Gives the icon a new tip: it is removed and added again.
+    // Gives the icon a new tip; the icon stays where it is.
     void setTip(const QString& tip);
     // False when the desktop has no notification area.
     bool available() const;
 
-    // The window was minimised or came back: a minimised window goes to the
-    // notification area when there is one, and the menu offers what fits.
-    void windowStateChanged(QWidget& window, bool minimised);
+    // The window was minimised: it goes to the notification area when there is one.
+    void windowMinimised(QWidget& window);
+    // The window was shown or hidden: the menu offers "Réduire" for a window in
+    // view, "Restaurer" for one out of view.
+    void windowShown(bool shown);
     // Hides the window in the notification area.
     void hideToTray(QWidget& window);
 

@@ -1,6 +1,5 @@
 #include "platform/QtTray.h"
 
-#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -33,9 +32,13 @@ QtTray::~QtTray() {
 }
 
 void QtTray::add(const QString& tip) {
+    setTip(tip);
+    m_icon->show();
+}
+
+void QtTray::setTip(const QString& tip) {
     // The tip is held to 63 characters, as the notification area always had it.
     m_icon->setToolTip(tip.left(63));
-    m_icon->show();
 }
 
 void QtTray::remove() {
@@ -50,10 +53,8 @@ bool QtTray::available() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void QtTray::popUp(QMenu* menu) {
-    if (menu != nullptr) {
-        menu->popup(QCursor::pos());
-    }
+void QtTray::setMenu(QMenu* menu) {
+    m_icon->setContextMenu(menu);
 }
 
 } // namespace horodial

@@ -20,8 +20,9 @@ class QtTray final : public Tray {
     void add(const QString& tip) override;
     void remove() override;
     bool isShown() const override;
+    void setTip(const QString& tip) override;
     bool available() const override;
-    void popUp(QMenu* menu) override;
+    void setMenu(QMenu* menu) override;
 
   private:
     QSystemTrayIcon* m_icon;

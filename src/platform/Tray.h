@@ -22,11 +22,14 @@ class Tray : public QObject {
 
     virtual void add(const QString& tip) = 0;
     virtual void remove() = 0;
+    // A new tip for the icon that is there: the icon itself stays.
+    virtual void setTip(const QString& tip) = 0;
     virtual bool isShown() const = 0;
     // False when the desktop has no notification area: the window must then stay reachable.
     virtual bool available() const = 0;
-    // Opens the pop-up menu at the mouse position.
-    virtual void popUp(QMenu* menu) = 0;
+    // The icon's menu, opened on the right button by the notification area
+    // itself (a host that draws menus of its own asks for it over the bus).
+    virtual void setMenu(QMenu* menu) = 0;
 
   signals:
     void clicked(int code);

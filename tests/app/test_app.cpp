@@ -180,8 +180,8 @@ void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
     QVERIFY(oldPlan.isNull());
     QVERIFY(s.tray.shown);
     // The end of the load step gives the icon the tip that names the active
-    // connection (none here): it is removed and added again.
-    QCOMPARE(s.tray.removes, 1);
+    // connection (none here); the icon itself stays.
+    QCOMPARE(s.tray.removes, 0);
     QCOMPARE(s.tray.tip(), QStringLiteral("Horodial : "));
 
     // From the menu: "Fermer" enabled at once, the main window closed without questions.

@@ -695,10 +695,13 @@ class TestForm1 : public QObject {
         auto* reduce = menu->findChild<QAction*>(QStringLiteral("mnured"));
         QVERIFY(!reduce->isVisible());
 
-        h.tray.click(517);
-        QCOMPARE(h.tray.popUps, 1);
-        QCOMPARE(h.tray.poppedUp, menu);
+        // The notification area was given the menu, and opens it itself on the
+        // right button: the program pops nothing of its own.
+        QCOMPARE(h.tray.menu, menu);
         QCOMPARE(menu->objectName(), QStringLiteral("mnusystray"));
+        h.tray.click(517);
+        QVERIFY(!menu->isVisible());
+        QVERIFY(!f.isVisible());
 
         h.tray.click(515); // brings to the front only: a hidden window stays hidden
         QVERIFY(!f.isVisible());
@@ -719,6 +722,12 @@ class TestForm1 : public QObject {
         restore->trigger();
         QVERIFY(f.isVisible());
         QVERIFY(f.windowState() & Qt::WindowMaximized);
+        // The menu follows what is in view, whichever way the window came back.
+        QVERIFY(reduce->isVisible());
+        QVERIFY(!restore->isVisible());
+        f.hide();
+        QVERIFY(restore->isVisible());
+        QVERIFY(!reduce->isVisible());
     }
 
     void closingPaths() {

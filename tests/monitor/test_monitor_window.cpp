@@ -487,7 +487,7 @@ void TestMonitorWindow::trayTipNamesTheActiveConnection() {
     h.load();
     QCOMPARE(h.tray.tips,
              (QStringList{QStringLiteral("Horodial"), QStringLiteral("Horodial : Orange")}));
-    QCOMPARE(h.tray.removes, 1);
+    QCOMPARE(h.tray.removes, 0); // the tip changes; the icon stays
 }
 
 void TestMonitorWindow::endWithoutAnyPlanOpensThePlanWindowAndComesBack() {

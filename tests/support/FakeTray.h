@@ -21,10 +21,8 @@ class FakeTray final : public Tray {
     }
     bool isShown() const override { return shown; }
     bool available() const override { return hasArea; }
-    void popUp(QMenu* menu) override {
-        poppedUp = menu;
-        ++popUps;
-    }
+    void setTip(const QString& tip) override { tips.append(tip); }
+    void setMenu(QMenu* given) override { menu = given; }
 
     void click(int code) { emit clicked(code); }
     QString tip() const { return tips.isEmpty() ? QString() : tips.last(); }
@@ -33,8 +31,7 @@ class FakeTray final : public Tray {
     bool hasArea = true;
     int adds = 0;
     int removes = 0;
-    int popUps = 0;
-    QMenu* poppedUp = nullptr;
+    QMenu* menu = nullptr; // the menu the notification area opens itself
     QStringList tips;
 };
 
