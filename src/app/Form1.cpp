@@ -526,12 +526,12 @@ void Form1::changeEvent(QEvent* event) {
 // The tray menu follows what the user sees of the window.
 void Form1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    m_tray.windowShown(true);
+    m_tray.windowShown(*this, true);
 }
 
 void Form1::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
-    m_tray.windowShown(false);
+    m_tray.windowShown(*this, false);
 }
 
 bool Form1::hiddenFromUser() const {

@@ -2,6 +2,8 @@
 
 #include "platform/Tray.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -55,7 +57,14 @@ void TrayIntegration::clicked(int code) {
         emit frontRequested();
         break;
     case Tray::RightButtonUp:
-        // The notification area opens the menu it was given.
+        // The notification area opens the menu it was given. A Wayland host
+        // that draws no menus asks the program instead: the menu can be shown
+        // there only over a window of the program in view (without one it
+        // would become a window of its own).
+        if (QGuiApplication::platformName() == QLatin1String("wayland") && m_inView &&
+            m_inView->isVisible()) {
+            mnusystray->popup(QCursor::pos());
+        }
         break;
     default:
         break;
@@ -64,7 +73,7 @@ void TrayIntegration::clicked(int code) {
 
 void TrayIntegration::hideToTray(QWidget& window) {
     window.hide();
-    windowShown(false);
+    windowShown(window, false);
 }
 
 void TrayIntegration::windowMinimised(QWidget& window) {
@@ -73,7 +82,8 @@ void TrayIntegration::windowMinimised(QWidget& window) {
     }
 }
 
-void TrayIntegration::windowShown(bool shown) {
+void TrayIntegration::windowShown(QWidget& window, bool shown) {
+    m_inView = shown ? &window : nullptr;
     mnurestor->setVisible(!shown);
     mnured->setVisible(shown);
 }

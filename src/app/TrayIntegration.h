@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -34,7 +35,7 @@ class TrayIntegration : public QObject {
     void windowMinimised(QWidget& window);
     // The window was shown or hidden: the menu offers "Réduire" for a window in
     // view, "Restaurer" for one out of view.
-    void windowShown(bool shown);
+    void windowShown(QWidget& window, bool shown);
     // Hides the window in the notification area.
     void hideToTray(QWidget& window);
 
@@ -51,6 +52,7 @@ class TrayIntegration : public QObject {
     void clicked(int code);
 
     Tray& m_tray;
+    QPointer<QWidget> m_inView; // the program's window in view, if any
     QMenu* mnusystray = nullptr;
     QAction* mnurestor = nullptr;
     QAction* mnured = nullptr;
