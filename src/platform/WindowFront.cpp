@@ -3,21 +3,28 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace horodial {
 
 namespace {
 
-// Changing a window's flags hides it; a window that was shown is shown again,
-// a hidden one stays hidden, as moving it in the stacking order leaves it.
+// The window's own native window takes the hint on and off: the widget's flags
+// are left alone, since changing them would destroy and re-create the native
+// window (on Wayland it comes back elsewhere, at another size, and the window
+// it owns falls behind it). On Wayland the compositor decides the stacking:
+// the window is raised and activated only. A hidden window stays as it is.
 void setStaysOnTop(QWidget& w, bool on) {
-    const bool wasVisible = w.isVisible();
-    w.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (wasVisible) {
-        w.show();
-        w.raise();
-        w.activateWindow();
+    QWindow* native = w.windowHandle();
+    if (native == nullptr || !w.isVisible()) {
+        return;
     }
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+        native->setFlags(on ? native->flags() | Qt::WindowStaysOnTopHint
+                            : native->flags() & ~Qt::WindowStaysOnTopHint);
+    }
+    w.raise();
+    w.activateWindow();
 }
 
 } // namespace
