@@ -184,6 +184,7 @@ void Form1::connectPanels() {
     connect(Frame7, &EntryFrame::planWindowRequested, this, &Form1::nvfai_Click);
     connect(Frame7, &EntryFrame::verifassocRequested, Frame11, &AssociationFrame::verifassoc);
 
+    m_tray.follow(*this);
     connect(&m_tray, &TrayIntegration::showRequested, this, &Form1::showFromTray);
     connect(&m_tray, &TrayIntegration::frontRequested, this, &Form1::bringToFront);
     connect(&m_tray, &TrayIntegration::restoreRequested, this, &Form1::mnurestor_Click);
@@ -503,13 +504,7 @@ void Form1::mnurestor_Click() {
 }
 
 void Form1::mnured_Click() {
-    // On Wayland a minimised window is not reported so at once, and the
-    // compositor may keep it in view: "Réduire" hides it in the notification area.
-    if (QGuiApplication::platformName() == QLatin1String("wayland") && m_tray.available()) {
-        m_tray.hideToTray(*this);
-        return;
-    }
-    setWindowState(windowState() | Qt::WindowMinimized);
+    m_tray.reduce(*this);
 }
 
 void Form1::changeEvent(QEvent* event) {
@@ -521,17 +516,6 @@ void Form1::changeEvent(QEvent* event) {
         m_tray.windowMinimised(*this);
     }
     QCoreApplication::processEvents();
-}
-
-// The tray menu follows what the user sees of the window.
-void Form1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    m_tray.windowShown(*this, true);
-}
-
-void Form1::hideEvent(QHideEvent* event) {
-    QMainWindow::hideEvent(event);
-    m_tray.windowShown(*this, false);
 }
 
 bool Form1::hiddenFromUser() const {

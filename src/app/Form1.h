@@ -119,8 +119,6 @@ class Form1 : public QMainWindow, private MonitorHost {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void buildPanels();

@@ -1,9 +1,10 @@
 #include "app/TrayIntegration.h"
 
 #include "platform/Tray.h"
+#include "platform/WindowFront.h"
 
 #include <QCursor>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -61,8 +62,7 @@ void TrayIntegration::clicked(int code) {
         // that draws no menus asks the program instead: the menu can be shown
         // there only over a window of the program in view (without one it
         // would become a window of its own).
-        if (QGuiApplication::platformName() == QLatin1String("wayland") && m_inView &&
-            m_inView->isVisible()) {
+        if (onWayland() && m_inView && m_inView->isVisible()) {
             mnusystray->popup(QCursor::pos());
         }
         break;
@@ -80,6 +80,25 @@ void TrayIntegration::windowMinimised(QWidget& window) {
     if (m_tray.available()) {
         hideToTray(window);
     }
+}
+
+void TrayIntegration::reduce(QWidget& window) {
+    if (onWayland() && m_tray.available()) {
+        hideToTray(window);
+        return;
+    }
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+}
+
+void TrayIntegration::follow(QWidget& window) {
+    window.installEventFilter(this);
+}
+
+bool TrayIntegration::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        windowShown(*static_cast<QWidget*>(watched), event->type() == QEvent::Show);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TrayIntegration::windowShown(QWidget& window, bool shown) {

@@ -31,11 +31,15 @@ class TrayIntegration : public QObject {
     // False when the desktop has no notification area.
     bool available() const;
 
+    // The menu follows what the user sees of the window from now on: "Réduire"
+    // for a window in view, "Restaurer" for one out of view.
+    void follow(QWidget& window);
     // The window was minimised: it goes to the notification area when there is one.
     void windowMinimised(QWidget& window);
-    // The window was shown or hidden: the menu offers "Réduire" for a window in
-    // view, "Restaurer" for one out of view.
-    void windowShown(QWidget& window, bool shown);
+    // "Réduire": the window minimised. On Wayland a minimised window is not
+    // reported so at once and the compositor may keep it in view: it is hidden
+    // in the notification area instead.
+    void reduce(QWidget& window);
     // Hides the window in the notification area.
     void hideToTray(QWidget& window);
 
@@ -48,8 +52,12 @@ class TrayIntegration : public QObject {
     void reduceRequested();  // "Réduire"
     void quitRequested();    // "Quitter Horodial"
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void clicked(int code);
+    void windowShown(QWidget& window, bool shown);
 
     Tray& m_tray;
     QPointer<QWidget> m_inView; // the program's window in view, if any

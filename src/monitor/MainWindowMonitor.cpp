@@ -48,12 +48,12 @@ void MainWindowMonitor::applyLayout(const CommonPlacement& common, const LayoutP
 bool MainWindowMonitor::showLastConnection() {
     Frame6->setStart(QString());
     Frame6->setEnd(QString());
-    const bool recovery = showReadConnection();
+    const bool recovery = showStoredConnection();
     Frame6->setHeading(QStringLiteral("Dernière : "));
     return recovery;
 }
 
-bool MainWindowMonitor::showReadConnection() {
+bool MainWindowMonitor::showStoredConnection() {
     const StartupReading r = horodial::readLastConnection(m_apppath);
     if (r.error) {
         // The load step's rule: the error number alone.

@@ -91,7 +91,9 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     void associationCheckDue();
 
   private:
-    bool showReadConnection();
+    // The last connection as temp.don holds it, on the strip; true when the
+    // recovery question is due.
+    bool showStoredConnection();
 
     MonitorHost& m_window;
     MonitorPanels m_panels;

@@ -19,7 +19,7 @@ void setStaysOnTop(QWidget& w, bool on) {
     if (native == nullptr || !w.isVisible()) {
         return;
     }
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+    if (!onWayland()) {
         native->setFlags(on ? native->flags() | Qt::WindowStaysOnTopHint
                             : native->flags() & ~Qt::WindowStaysOnTopHint);
     }
@@ -28,6 +28,10 @@ void setStaysOnTop(QWidget& w, bool on) {
 }
 
 } // namespace
+
+bool onWayland() {
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
 
 void premplan(QWidget& window) {
     setStaysOnTop(window, true);
