@@ -280,8 +280,12 @@ void Form1::load(Start start) {
     }
 
     if (start == Start::BackFromPlans || !trayArea) {
-        // Without a notification area the window is the only way in: keep it shown.
+        // Without a notification area the window is the only way in: keep it
+        // shown. At a fresh start, an area that comes soon after may take it.
         showInState(m_etatfen);
+        if (start == Start::Fresh && !trayArea) {
+            m_tray.shownForWantOfArea(*this);
+        }
     } else {
         hide();
     }

@@ -3,6 +3,7 @@
 #include "platform/Tray.h"
 #include "platform/WindowFront.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
@@ -25,6 +26,11 @@ TrayIntegration::TrayIntegration(Tray& tray, QObject* parent) : QObject(parent),
     mnuquit->setObjectName(QStringLiteral("mnuquit"));
     connect(mnuquit, &QAction::triggered, this, &TrayIntegration::quitRequested);
     m_tray.setMenu(mnusystray);
+    connect(&m_tray, &Tray::areaAppeared, this, &TrayIntegration::areaCame);
+    // Long enough for a panel that a slow log-on starts after the program.
+    m_grace.setSingleShot(true);
+    m_grace.setInterval(std::chrono::seconds(20));
+    connect(&m_grace, &QTimer::timeout, this, &TrayIntegration::stopWaitingForArea);
 }
 
 TrayIntegration::~TrayIntegration() {
@@ -91,12 +97,52 @@ void TrayIntegration::reduce(QWidget& window) {
 }
 
 void TrayIntegration::follow(QWidget& window) {
+    m_followed = &window;
     window.installEventFilter(this);
 }
 
+void TrayIntegration::shownForWantOfArea(QWidget& window) {
+    m_waiting = &window;
+    m_grace.start();
+    // Any press of a key or a button in the program, while the grace runs,
+    // says that the user is at the window.
+    qApp->installEventFilter(this);
+}
+
+void TrayIntegration::stopWaitingForArea() {
+    qApp->removeEventFilter(this);
+    m_waiting = nullptr;
+    m_grace.stop();
+}
+
+void TrayIntegration::areaCame() {
+    QPointer<QWidget> window = m_waiting;
+    stopWaitingForArea();
+    if (window && window->isVisible() && QApplication::activeModalWidget() == nullptr &&
+        QApplication::activePopupWidget() == nullptr) {
+        hideToTray(*window);
+    }
+    emit areaAppeared();
+}
+
 bool TrayIntegration::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-        windowShown(*static_cast<QWidget*>(watched), event->type() == QEvent::Show);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == m_followed) {
+            windowShown(*m_followed, event->type() == QEvent::Show);
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        if (m_waiting && watched->isWidgetType()) {
+            stopWaitingForArea();
+        }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+
+#include <chrono>
 
 class QAction;
 class QMenu;
@@ -42,6 +45,14 @@ class TrayIntegration : public QObject {
     void reduce(QWidget& window);
     // Hides the window in the notification area.
     void hideToTray(QWidget& window);
+    // The window was shown at the start for want of a notification area. One
+    // that comes soon after (a panel started after the program at log-on) gets
+    // the window as the start would have given it, unless the user has begun
+    // to use the window or a question is open; one that comes later gets the
+    // icon only.
+    void shownForWantOfArea(QWidget& window);
+    // How long after the start a notification area still takes the window.
+    void setAreaGrace(std::chrono::milliseconds grace) { m_grace.setInterval(grace); }
 
     QMenu* menu() const { return mnusystray; }
 
@@ -51,6 +62,7 @@ class TrayIntegration : public QObject {
     void restoreRequested(); // "Restaurer"
     void reduceRequested();  // "Réduire"
     void quitRequested();    // "Quitter Horodial"
+    void areaAppeared();     // a notification area came after the start
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,9 +70,16 @@ class TrayIntegration : public QObject {
   private:
     void clicked(int code);
     void windowShown(QWidget& window, bool shown);
+    void areaCame();
+    void stopWaitingForArea();
 
     Tray& m_tray;
-    QPointer<QWidget> m_inView; // the program's window in view, if any
+    QPointer<QWidget> m_followed; // the main window of the moment
+    QPointer<QWidget> m_inView;   // the program's window in view, if any
+    // The window shown for want of a notification area, while the grace runs
+    // and the user has not touched it.
+    QPointer<QWidget> m_waiting;
+    QTimer m_grace;
     QMenu* mnusystray = nullptr;
     QAction* mnurestor = nullptr;
     QAction* mnured = nullptr;

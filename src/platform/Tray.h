@@ -33,6 +33,8 @@ class Tray : public QObject {
 
   signals:
     void clicked(int code);
+    // A notification area came after the program started: available() holds now.
+    void areaAppeared();
 };
 
 } // namespace horodial
