@@ -34,6 +34,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -970,6 +971,65 @@ class TestForm1 : public QObject {
         QVERIFY(!f.isMinimized());
         f.mnured_Click(); // minimised, but not hidden away
         QVERIFY(f.isVisible());
+    }
+
+    // A notification area that comes after a fresh start: soon after, it takes
+    // the window shown for want of it, as the start would have; not once the
+    // user has begun to use the window, nor while a question is open, nor
+    // after the grace. In every case the program is a tray program from then
+    // on: "Réduire" and the close put the window in the notification area.
+    void notificationAreaAfterTheStart_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("takesTheWindow");
+        QTest::newRow("untouched") << QString() << true;
+        QTest::newRow("key pressed") << QStringLiteral("key") << false;
+        QTest::newRow("button pressed") << QStringLiteral("mouse") << false;
+        QTest::newRow("question open") << QStringLiteral("question") << false;
+        QTest::newRow("grace over") << QStringLiteral("late") << false;
+    }
+    void notificationAreaAfterTheStart() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, takesTheWindow);
+        Harness h;
+        h.tray.hasArea = false;
+        h.addPlan(QStringLiteral("A"));
+        if (meanwhile == QLatin1String("late")) {
+            h.trayIntegration.setAreaGrace(std::chrono::milliseconds(1));
+        }
+        Form1& f = h.load();
+        QVERIFY(f.isVisible());
+        QVERIFY(h.tray.isShown()); // asked for: it shows once an area holds it
+        const auto area = [&] {
+            if (meanwhile == QLatin1String("key")) {
+                QTest::keyClick(h.find<QComboBox>("Combo4"), Qt::Key_Down);
+            } else if (meanwhile == QLatin1String("mouse")) {
+                QTest::mouseClick(h.find<QComboBox>("Combo3"), Qt::LeftButton);
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            } else if (meanwhile == QLatin1String("late")) {
+                QTest::qWait(20);
+            }
+            h.tray.appear();
+        };
+        if (meanwhile == QLatin1String("question")) {
+            QMessageBox box(&f);
+            box.setModal(true);
+            QTimer::singleShot(0, &box, [&] {
+                area();
+                box.reject();
+            });
+            box.exec();
+        } else {
+            area();
+        }
+        QCOMPARE(f.isVisible(), !takesTheWindow);
+        QCOMPARE(h.trayIntegration.menu()
+                     ->findChild<QAction*>(QStringLiteral("mnurestor"))
+                     ->isVisible(),
+                 takesTheWindow);
+        if (f.isVisible()) {
+            f.mnured_Click();
+            QVERIFY(!f.isVisible());
+        }
     }
 
     // "Barre horaire" opens the bar at the top of the window; its ticks keep

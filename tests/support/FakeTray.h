@@ -25,6 +25,11 @@ class FakeTray final : public Tray {
     void setMenu(QMenu* given) override { menu = given; }
 
     void click(int code) { emit clicked(code); }
+    // A notification area comes after the start.
+    void appear() {
+        hasArea = true;
+        emit areaAppeared();
+    }
     QString tip() const { return tips.isEmpty() ? QString() : tips.last(); }
 
     bool shown = false;
