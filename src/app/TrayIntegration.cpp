@@ -4,10 +4,12 @@
 #include "platform/WindowFront.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace horodial {
 
@@ -31,6 +33,8 @@ TrayIntegration::TrayIntegration(Tray& tray, QObject* parent) : QObject(parent),
     m_grace.setSingleShot(true);
     m_grace.setInterval(std::chrono::seconds(20));
     connect(&m_grace, &QTimer::timeout, this, &TrayIntegration::stopWaitingForArea);
+    // Until the user's first key or button in the program.
+    qApp->installEventFilter(this);
 }
 
 TrayIntegration::~TrayIntegration() {
@@ -65,16 +69,31 @@ void TrayIntegration::clicked(int code) {
         break;
     case Tray::RightButtonUp:
         // The notification area opens the menu it was given. A Wayland host
-        // that draws no menus asks the program instead: the menu can be shown
-        // there only over a window of the program in view (without one it
-        // would become a window of its own).
+        // that draws no menus asks the program instead.
         if (onWayland() && m_inView && m_inView->isVisible()) {
-            mnusystray->popup(QCursor::pos());
+            popUpOver(*m_inView);
         }
         break;
     default:
         break;
     }
+}
+
+void TrayIntegration::popUpOver(QWidget& window) {
+    // On Wayland a menu is a pop-up of one of the program's windows only when
+    // the program has had a key or a button from the user (the compositor ties
+    // a pop-up to such an input); without either it would become a window of
+    // its own. The window the user asked about is brought forward instead.
+    if (!m_userInput) {
+        emit frontRequested();
+        return;
+    }
+    // The program is not told where the icon lies: the menu opens at the
+    // window's top right corner, by the notification area of most desktops.
+    mnusystray->winId();
+    mnusystray->windowHandle()->setTransientParent(window.windowHandle());
+    const int left = std::max(0, window.width() - mnusystray->sizeHint().width());
+    mnusystray->popup(window.mapToGlobal(QPoint(left, 0)));
 }
 
 void TrayIntegration::hideToTray(QWidget& window) {
@@ -104,21 +123,19 @@ void TrayIntegration::follow(QWidget& window) {
 void TrayIntegration::shownForWantOfArea(QWidget& window) {
     m_waiting = &window;
     m_grace.start();
-    // Any press of a key or a button in the program, while the grace runs,
-    // says that the user is at the window.
-    qApp->installEventFilter(this);
 }
 
 void TrayIntegration::stopWaitingForArea() {
-    qApp->removeEventFilter(this);
     m_waiting = nullptr;
     m_grace.stop();
 }
 
 void TrayIntegration::areaCame() {
+    // A key or a button pressed in the program says that the user is at the window.
     QPointer<QWidget> window = m_waiting;
     stopWaitingForArea();
-    if (window && window->isVisible() && QApplication::activeModalWidget() == nullptr &&
+    if (window && !m_userInput && window->isVisible() &&
+        QApplication::activeModalWidget() == nullptr &&
         QApplication::activePopupWidget() == nullptr) {
         hideToTray(*window);
     }
@@ -137,8 +154,9 @@ bool TrayIntegration::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-        if (m_waiting && watched->isWidgetType()) {
-            stopWaitingForArea();
+        if (!m_userInput && event->spontaneous()) {
+            m_userInput = true;
+            qApp->removeEventFilter(this);
         }
         break;
     default:

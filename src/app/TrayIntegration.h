@@ -47,9 +47,9 @@ class TrayIntegration : public QObject {
     void hideToTray(QWidget& window);
     // The window was shown at the start for want of a notification area. One
     // that comes soon after (a panel started after the program at log-on) gets
-    // the window as the start would have given it, unless the user has begun
-    // to use the window or a question is open; one that comes later gets the
-    // icon only.
+    // the window as the start would have given it, unless the user has pressed
+    // a key or a button in the program or a question is open; one that comes
+    // later gets the icon only.
     void shownForWantOfArea(QWidget& window);
     // How long after the start a notification area still takes the window.
     void setAreaGrace(std::chrono::milliseconds grace) { m_grace.setInterval(grace); }
@@ -71,6 +71,7 @@ class TrayIntegration : public QObject {
     void clicked(int code);
     void windowShown(QWidget& window, bool shown);
     void areaCame();
+    void popUpOver(QWidget& window);
     void stopWaitingForArea();
 
     Tray& m_tray;
@@ -80,6 +81,7 @@ class TrayIntegration : public QObject {
     // and the user has not touched it.
     QPointer<QWidget> m_waiting;
     QTimer m_grace;
+    bool m_userInput = false; // a key or a button pressed in the program since the start
     QMenu* mnusystray = nullptr;
     QAction* mnurestor = nullptr;
     QAction* mnured = nullptr;
