@@ -5,8 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -47,8 +47,8 @@ NotificationAreaWatch::NotificationAreaWatch(QObject* parent) : QObject(parent) 
     if (bus.isConnected()) {
         // The watcher's name coming, and a host registering with a watcher
         // already there (from any sender: the watcher may not be up yet).
-        auto* names = new QDBusServiceWatcher(kWatcher, bus,
-                                              QDBusServiceWatcher::WatchForRegistration, this);
+        auto* names =
+            new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForRegistration, this);
         connect(names, &QDBusServiceWatcher::serviceRegistered, this,
                 &NotificationAreaWatch::changed);
         bus.connect(QString(), kWatcherPath, kWatcher,
@@ -64,8 +64,8 @@ NotificationAreaWatch::NotificationAreaWatch(QObject* parent) : QObject(parent) 
             screen = 0;
         }
         std::free(host);
-        m_trayAtom = internAtom(x, QByteArrayLiteral("_NET_SYSTEM_TRAY_S") +
-                                       QByteArray::number(screen));
+        m_trayAtom =
+            internAtom(x, QByteArrayLiteral("_NET_SYSTEM_TRAY_S") + QByteArray::number(screen));
         m_managerAtom = internAtom(x, QByteArrayLiteral("MANAGER"));
         QCoreApplication::instance()->installNativeEventFilter(this);
     }

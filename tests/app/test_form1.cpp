@@ -1022,10 +1022,9 @@ class TestForm1 : public QObject {
             area();
         }
         QCOMPARE(f.isVisible(), !takesTheWindow);
-        QCOMPARE(h.trayIntegration.menu()
-                     ->findChild<QAction*>(QStringLiteral("mnurestor"))
-                     ->isVisible(),
-                 takesTheWindow);
+        QCOMPARE(
+            h.trayIntegration.menu()->findChild<QAction*>(QStringLiteral("mnurestor"))->isVisible(),
+            takesTheWindow);
         if (f.isVisible()) {
             f.mnured_Click();
             QVERIFY(!f.isVisible());
