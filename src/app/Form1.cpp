@@ -39,8 +39,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 
 namespace horodial {
@@ -509,6 +512,27 @@ void Form1::mnurestor_Click() {
 
 void Form1::mnured_Click() {
     m_tray.reduce(*this);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // A Wayland compositor does not tell the program its work area (the screen
+    // less its panels): the first size it gives the window shown maximised (or
+    // tiled) does, and a layout too tall for it gives way to the one of the
+    // smaller class. The window's own request is the screen's whole height.
+    if (m_classFromWindow || !onWayland() || !isVisible() ||
+        !m_etatfen.testFlag(Qt::WindowMaximized) ||
+        height() == screen()->availableGeometry().height()) {
+        return; // not yet a size from the compositor (that one is the program's own)
+    }
+    m_classFromWindow = true;
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const ScreenClass fits = screenClass((height() + titleBar) * 15);
+    if (fits.resol < resol()) {
+        m_screenSize->setScreenClass(fits);
+        m_historyView->setResol(resol());
+        sizeChosen(resol(), true);
+    }
 }
 
 void Form1::changeEvent(QEvent* event) {

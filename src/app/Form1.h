@@ -119,6 +119,7 @@ class Form1 : public QMainWindow, private MonitorHost {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void buildPanels();
@@ -158,6 +159,9 @@ class Form1 : public QMainWindow, private MonitorHost {
     TrayIntegration& m_tray;
     const QString m_apppath;
     Twips m_twips;
+    // On Wayland: the screen class was checked against the first size the
+    // compositor gave the maximised window.
+    bool m_classFromWindow = false;
     MainState m_state;
     ClosingQuestions m_closing;
     std::unique_ptr<NotificationRules> m_notifications;

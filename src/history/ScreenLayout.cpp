@@ -3,11 +3,11 @@
 namespace horodial {
 
 ScreenClass screenClass(int heightTwips) {
-    if (heightTwips == 7200) {
+    // The height is that of the work area: a layout is chosen only where its
+    // window fits whole, so anything lower than a bare 800 x 600 screen (an
+    // 800 x 600 screen with a panel, a 640 x 480 one) takes the smallest.
+    if (heightTwips < 9000) {
         return {640, false};
-    }
-    if (heightTwips == 9000) {
-        return {800, true};
     }
     return {heightTwips > 11500 ? 1024 : 800, true};
 }

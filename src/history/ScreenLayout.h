@@ -6,8 +6,8 @@
 
 namespace horodial {
 
-// The screen class from the screen height in twips: 640, 800 or 1024; the
-// "Taille écran" submenu is offered on every class but 640.
+// The screen class from the height of the work area in twips: 640, 800 or
+// 1024; the "Taille écran" submenu is offered on every class but 640.
 struct ScreenClass {
     int resol = 1024;
     bool showSizeMenu = true;

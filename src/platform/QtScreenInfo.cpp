@@ -10,7 +10,9 @@ namespace horodial {
 
 int QtScreenInfo::heightTwips() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int pixels = screen != nullptr ? screen->size().height() : 768;
+    // The work area: the screen less the panels that the desktop keeps for
+    // itself, where the program's windows lie.
+    const int pixels = screen != nullptr ? screen->availableGeometry().height() : 768;
     return pixels * 15;
 }
 

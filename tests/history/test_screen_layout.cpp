@@ -9,9 +9,12 @@ TEST(ScreenLayout, ScreenClassFromHeight) {
         int twips, resol;
         bool menu;
     };
+    // Heights of work areas: bare screens of 640 x 480, 800 x 600, 1024 x 768
+    // and 1280 x 1024; the same with a panel of 24 pixels; none at all.
     for (const Case c : {Case{7200, 640, false}, Case{9000, 800, true}, Case{10800, 800, true},
                          Case{11500, 800, true}, Case{11520, 1024, true}, Case{16200, 1024, true},
-                         Case{7215, 800, true}, Case{0, 800, true}}) {
+                         Case{6840, 640, false}, Case{8640, 640, false}, Case{11160, 800, true},
+                         Case{15000, 1024, true}, Case{7215, 640, false}, Case{0, 640, false}}) {
         const ScreenClass s = screenClass(c.twips);
         EXPECT_EQ(s.resol, c.resol) << c.twips;
         EXPECT_EQ(s.showSizeMenu, c.menu) << c.twips;
