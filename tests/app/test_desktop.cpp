@@ -292,6 +292,34 @@ INSTANTIATE_TEST_SUITE_P(Desktop, SmallScreen, ::testing::Values(QSize(640, 480)
                                     std::to_string(screen.param.height());
                          });
 
+// A notification area that starts after the program (a panel slower than the
+// program at log-on): the window shown for want of it goes
+// there with the icon, and the icon brings it back.
+TEST(Desktop, LateNotificationAreaGetsTheIconAndTheUntouchedWindow) {
+    SKIP_WITHOUT_X_TOOLS();
+    Desktop d(XSession::Options{{1024, 768}, false});
+    ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
+    d.addPlan();
+    d.start();
+    const QString main = d.mainWindow();
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(XSession::waitUntil([&] { return d.shownNormally(main); }));
+    // The area comes once the program has shown its window.
+    ASSERT_EQ(d.x.startNotificationArea(), QString());
+    const QString icon = d.trayIcon();
+    ASSERT_FALSE(icon.isEmpty()) << d.program->err().toStdString();
+    EXPECT_TRUE(XSession::waitUntil([&] { return !d.x.isViewable(main); }));
+    d.x.click(d.centre(icon));
+    EXPECT_TRUE(XSession::waitUntil([&] {
+        for (const QString& w : d.x.windowsNamed(golden::mainWindowIdleTitle)) {
+            if (d.shownNormally(w)) {
+                return true;
+            }
+        }
+        return false;
+    }));
+}
+
 TEST(Desktop, WithoutNotificationAreaDecliningTheCloseKeepsTheWindowShown) {
     SKIP_WITHOUT_X_TOOLS();
     Desktop d(XSession::Options{{1024, 768}, false});

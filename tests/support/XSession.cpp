@@ -61,21 +61,26 @@ XSession::XSession(Options options) : m_options(options) {
         return;
     }
     if (options.notificationArea) {
-        spawn(QStringLiteral("trayer"),
-              {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-               QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-               QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
-               QStringLiteral("24"), QStringLiteral("--transparent"), QStringLiteral("false")});
-        if (!waitUntil([this] {
-                return !tool(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--class"),
-                              QStringLiteral("trayer")})
-                            .trimmed()
-                            .isEmpty();
-            })) {
-            m_error = QStringLiteral("trayer did not come up");
-        }
+        m_error = startNotificationArea();
     }
+}
+
+QString XSession::startNotificationArea() {
+    spawn(QStringLiteral("trayer"),
+          {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+           QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+           QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
+           QStringLiteral("24"), QStringLiteral("--transparent"), QStringLiteral("false")});
+    if (!waitUntil([this] {
+            return !tool(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--class"),
+                          QStringLiteral("trayer")})
+                        .trimmed()
+                        .isEmpty();
+        })) {
+        return QStringLiteral("trayer did not come up");
+    }
+    return QString();
 }
 
 XSession::~XSession() {

@@ -40,6 +40,10 @@ class XSession {
     // a test starts, on this display).
     QProcessEnvironment environment() const;
 
+    // Starts the notification area (trayer), as a panel that comes after the
+    // programs; empty when it came up, otherwise what went wrong.
+    QString startNotificationArea();
+
     // Runs a tool (xdotool, xprop, ...) on this server; its standard output.
     QString tool(const QString& program, const QStringList& arguments) const;
 
