@@ -139,7 +139,6 @@ void TrayIntegration::areaCame() {
         QApplication::activePopupWidget() == nullptr) {
         hideToTray(*window);
     }
-    emit areaAppeared();
 }
 
 bool TrayIntegration::eventFilter(QObject* watched, QEvent* event) {
@@ -152,7 +151,6 @@ bool TrayIntegration::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
     case QEvent::TouchBegin:
         if (!m_userInput && event->spontaneous()) {
             m_userInput = true;

@@ -62,7 +62,6 @@ class TrayIntegration : public QObject {
     void restoreRequested(); // "Restaurer"
     void reduceRequested();  // "Réduire"
     void quitRequested();    // "Quitter Horodial"
-    void areaAppeared();     // a notification area came after the start
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -52,6 +52,16 @@ struct Desktop {
             widgets.forProgram(x.environment()));
     }
     QString pid() const { return QString::number(program->pid()); }
+    // With a plan, the program started and its main window shown normally:
+    // that window, or nothing if it never is.
+    QString startShown() {
+        addPlan();
+        start();
+        const QString main = mainWindow();
+        return !main.isEmpty() && XSession::waitUntil([&] { return shownNormally(main); })
+                   ? main
+                   : QString();
+    }
 
     // The program's icon in the notification area, once the area has it in
     // place: inside the area, where it was at the previous look (the area moves
@@ -293,17 +303,14 @@ INSTANTIATE_TEST_SUITE_P(Desktop, SmallScreen, ::testing::Values(QSize(640, 480)
                          });
 
 // A notification area that starts after the program (a panel slower than the
-// program at log-on): the window shown for want of it goes
-// there with the icon, and the icon brings it back.
+// program at log-on): the window shown for want of it goes there with the
+// icon, and the icon brings it back.
 TEST(Desktop, LateNotificationAreaGetsTheIconAndTheUntouchedWindow) {
     SKIP_WITHOUT_X_TOOLS();
     Desktop d(XSession::Options{{1024, 768}, false});
     ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
-    d.addPlan();
-    d.start();
-    const QString main = d.mainWindow();
+    const QString main = d.startShown();
     ASSERT_FALSE(main.isEmpty());
-    ASSERT_TRUE(XSession::waitUntil([&] { return d.shownNormally(main); }));
     // The area comes once the program has shown its window.
     ASSERT_EQ(d.x.startNotificationArea(), QString());
     const QString icon = d.trayIcon();
@@ -324,11 +331,8 @@ TEST(Desktop, WithoutNotificationAreaDecliningTheCloseKeepsTheWindowShown) {
     SKIP_WITHOUT_X_TOOLS();
     Desktop d(XSession::Options{{1024, 768}, false});
     ASSERT_TRUE(d.x.startError().isEmpty()) << d.x.startError().toStdString();
-    d.addPlan();
-    d.start();
-    const QString main = d.mainWindow();
+    const QString main = d.startShown();
     ASSERT_FALSE(main.isEmpty());
-    ASSERT_TRUE(XSession::waitUntil([&] { return d.shownNormally(main); }));
     // The window manager's close, then "Non" to the confirmation (its Escape
     // button); the window's state is watched from before.
     const auto watch = d.x.watchProperties(main, {QStringLiteral("WM_STATE")});
