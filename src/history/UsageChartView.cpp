@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -39,7 +40,8 @@ QBarSet* barSet(const QString& name, quint32 fill) {
     auto* set = new QBarSet(name);
     set->setColor(fromBgr(fill));
     set->setBorderColor(Qt::black);
-    set->setSelectedColor(fromBgr(colour::kPurple));
+    // The bar singled out (today's, the current period's) is darker.
+    set->setSelectedColor(fromBgr(fill).darker(170));
     return set;
 }
 
@@ -138,11 +140,9 @@ void UsageChartView::showChart(const UsageChart& c) {
     // The current period, day by day.
     m_dayChart->setTitle(c.name + QStringLiteral(" : période du ") + dayMonth(c.days.front()) +
                          QStringLiteral(" au ") + dayMonth(c.days.back()));
-    QStringList dayLabels;
     auto* perDay = barSet(QStringLiteral("Temps du jour"), fill);
     double dayTop = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        dayLabels << c.days[i].toString(QStringLiteral("dd"));
         const double h = double(t.days[i]) / kSecondsPerHour;
         perDay->append(h);
         dayTop = std::max(dayTop, h);
@@ -172,9 +172,15 @@ void UsageChartView::showChart(const UsageChart& c) {
         m_dayChart->addSeries(pace);
     }
 
-    auto* days = new QBarCategoryAxis;
-    days->append(dayLabels);
-    days->setLabelsFont(smallFont(6));
+    // A label every few days, as many as the width takes.
+    auto* days = new QCategoryAxis;
+    days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    days->setRange(-0.5, double(n) - 0.5);
+    const std::size_t step = std::max<std::size_t>(1, (n + 7) / 8);
+    for (std::size_t i = 0; i < n; i += step) {
+        days->append(dayMonth(c.days[i]), double(i));
+    }
+    days->setLabelsFont(smallFont(7));
     m_dayChart->addAxis(days, Qt::AlignBottom);
     auto* total = hoursAxis(lineTop, QStringLiteral("h cumulées"));
     total->setLabelsFont(smallFont(7));
