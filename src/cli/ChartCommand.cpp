@@ -4,10 +4,11 @@
 #include "history/HistoryFiles.h"
 #include "history/UsageChart.h"
 #include "history/UsageChartView.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace horodial {
@@ -39,31 +40,42 @@ int chartMain(const ChartRequest& r, QTextStream& err) {
 
     UsageChartView view;
     view.showChart(*chart);
-    // Written whole or not at all: a file that was there keeps what it held.
-    QSaveFile file(r.path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written && r.kind == ChartKind::Png) {
-        QImage picture(r.size, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        view.drawOn(picture, r.size);
-        written = picture.save(&file, "PNG");
-    } else if (written) {
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
+    if (r.kind == ChartKind::Png) {
+        QImage image(r.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        view.drawOn(image, r.size);
+        image.save(&picture, "PNG");
+    } else {
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&picture);
         svg.setSize(r.size);
         svg.setViewBox(QRect(QPoint(0, 0), r.size));
         svg.setTitle(QStringLiteral("Horodial - ") + chart->name);
         view.drawOn(svg, r.size);
-        written = file.error() == QFileDevice::NoError;
     }
-    if (!written || !file.commit()) {
+    // Written whole or not at all: a file that was there keeps what it held.
+    if (const auto reason = writeWholeFile(r.path, picture.data())) {
         err << failure(QStringLiteral("impossible d'écrire ") + r.path + QStringLiteral(" : ") +
-                       file.errorString())
+                       *reason)
             << Qt::endl;
         return 1;
     }
     return 0;
 }
+
+namespace {
+
+// The command's error output holds its own messages: the toolkit's remarks on
+// the offscreen platform are left out, its errors kept.
+void toolkitErrorsOnly(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        QTextStream(stderr) << qFormatLogMessage(type, context, text) << Qt::endl;
+    }
+}
+
+} // namespace
 
 int runChartCommand(int argc, char** argv) {
     // The arguments are read as given: the application object would take the
@@ -71,6 +83,7 @@ int runChartCommand(int argc, char** argv) {
     const QByteArrayList arguments = commandArguments(argc, argv);
     // A picture needs no display, whatever the session has.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(toolkitErrorsOnly);
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -39,7 +39,7 @@ QPen linePen(quint32 bgr, qreal width, Qt::PenStyle style) {
 QBarSet* barSet(const QString& name, quint32 fill) {
     auto* set = new QBarSet(name);
     set->setColor(fromBgr(fill));
-    set->setBorderColor(Qt::black);
+    set->setPen(QPen(Qt::black, 1));
     // The bar singled out (today's, the current period's) is darker.
     set->setSelectedColor(fromBgr(fill).darker(170));
     return set;
@@ -48,8 +48,9 @@ QBarSet* barSet(const QString& name, quint32 fill) {
 QValueAxis* hoursAxis(double top, const QString& title) {
     auto* axis = new QValueAxis;
     axis->setRange(0, std::max(1.0, top * 1.05));
-    axis->setLabelFormat(QStringLiteral("%.0f"));
     axis->applyNiceNumbers();
+    // Whole hours, or tenths on a scale of a few hours.
+    axis->setLabelFormat(axis->max() > 4 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
     axis->setTitleText(title);
     return axis;
 }
