@@ -194,7 +194,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     MainWindowMonitor* m_monitor = nullptr; // the last-connection strip and the notice
     QLineEdit* Text7 = nullptr;             // focus holder outside the visible area
     HistoryController* m_historyView = nullptr;
-    QPointer<Form3> m_form3; // "Lancement Automatique", while it is open
+    QPointer<Form3> m_form3;       // "Lancement Automatique", while it is open
     QPointer<ChartWindow> m_chart; // "Graphique", while it is open
 
     QTimer* Timer1 = nullptr; // the one-second tick

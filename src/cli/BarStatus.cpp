@@ -48,8 +48,7 @@ QString elapsedText(qint64 seconds) {
 }
 
 QString planName(const HistoryFiles& files, int plan) {
-    if (plan < 1 || plan > files.plans.count ||
-        plan > static_cast<int>(files.plans.plans.size())) {
+    if (plan < 1 || plan > files.plans.count || plan > static_cast<int>(files.plans.plans.size())) {
         return QString();
     }
     return files.plans.plans[static_cast<std::size_t>(plan - 1)].rec.nom.trimmed();

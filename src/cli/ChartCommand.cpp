@@ -32,8 +32,7 @@ int chartMain(const ChartRequest& r, QTextStream& err) {
     const std::optional<UsageChart> chart = usageChart(*files, plan, r.today);
     if (!chart) {
         err << failure(plan == 0 ? QStringLiteral("aucun forfait dans ") + r.folder
-                                 : QStringLiteral("aucun forfait numéro ") +
-                                       QString::number(plan))
+                                 : QStringLiteral("aucun forfait numéro ") + QString::number(plan))
             << Qt::endl;
         return 2;
     }

@@ -531,22 +531,22 @@ Runner runnerFor(const QByteArrayList& arguments) {
 }
 
 QString usageText() {
-    QString text =
-        QStringLiteral("Utilisation :\n"
-                       "  horodial [--data-dir DOSSIER] [--dialup nm|ppp|sim:FICHIER] [--verbose]\n"
-                       "  horodial --report [--data-dir DOSSIER] [--date AAAA-MM-JJ] [--plan N]\n"
-                       "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all] [--pacing]\n"
-                       "  horodial --export csv|json [--data-dir DOSSIER] [--date AAAA-MM-JJ]\n"
-                       "                    [--plan N] [--range AAAA-MM-JJ:AAAA-MM-JJ | --all]\n"
-                       "  horodial --chart FICHIER.png|FICHIER.svg [--data-dir DOSSIER] [--plan N]\n"
-                       "                   [--date AAAA-MM-JJ] [--size LxH]\n"
-                       "  horodial --status [--format waybar|text] [--follow] [--data-dir DOSSIER]\n"
-                       "  horodial --dialup-status [--dialup nm|ppp|sim:FICHIER]\n"
-                       "  horodial --help | --version\n"
-                       "\n"
-                       "Horodial : durée des connexions à Internet et suivi des forfaits.\n"
-                       "\n"
-                       "Options :\n");
+    QString text = QStringLiteral(
+        "Utilisation :\n"
+        "  horodial [--data-dir DOSSIER] [--dialup nm|ppp|sim:FICHIER] [--verbose]\n"
+        "  horodial --report [--data-dir DOSSIER] [--date AAAA-MM-JJ] [--plan N]\n"
+        "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all] [--pacing]\n"
+        "  horodial --export csv|json [--data-dir DOSSIER] [--date AAAA-MM-JJ]\n"
+        "                    [--plan N] [--range AAAA-MM-JJ:AAAA-MM-JJ | --all]\n"
+        "  horodial --chart FICHIER.png|FICHIER.svg [--data-dir DOSSIER] [--plan N]\n"
+        "                   [--date AAAA-MM-JJ] [--size LxH]\n"
+        "  horodial --status [--format waybar|text] [--follow] [--data-dir DOSSIER]\n"
+        "  horodial --dialup-status [--dialup nm|ppp|sim:FICHIER]\n"
+        "  horodial --help | --version\n"
+        "\n"
+        "Horodial : durée des connexions à Internet et suivi des forfaits.\n"
+        "\n"
+        "Options :\n");
     for (const OptionInfo& o : optionTable()) {
         QString names;
         for (const QString& name : o.names) {

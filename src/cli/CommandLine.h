@@ -35,8 +35,8 @@ struct CommandLine {
     bool verbose = false;
     ReportRequest report; // --report's and --export's choices; its folder is dataFolder
     ExportFormat exportFormat = ExportFormat::Csv;
-    ChartRequest chart;          // --chart's choices; its folder is dataFolder
-    BarStatusRequest barStatus;  // --status's choices; its folder is dataFolder
+    ChartRequest chart;         // --chart's choices; its folder is dataFolder
+    BarStatusRequest barStatus; // --status's choices; its folder is dataFolder
 
     // Refused: one line that says what is wrong, and whether the usage follows it
     // (an option or argument the program does not know).

@@ -53,8 +53,8 @@ qint64 UsageSeries::allowanceAt(std::size_t i, std::size_t n) const {
 }
 
 std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const QDate& today) {
-    const int nbfai = std::clamp<int>(files.plans.count, 0,
-                                      static_cast<int>(files.plans.plans.size()));
+    const int nbfai =
+        std::clamp<int>(files.plans.count, 0, static_cast<int>(files.plans.plans.size()));
     if (plan < 1 || plan > nbfai || !today.isValid()) {
         return std::nullopt;
     }
@@ -81,7 +81,8 @@ std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const 
     c.todayIndex = static_cast<std::size_t>(current.start.daysTo(today));
     c.time.days.assign(c.days.size(), 0);
     const HistoryResult now = planBuild(files, plan, DateMode::CurrentPeriod, today);
-    const qint64 first = dayNumber(current.start.year(), current.start.month(), current.start.day());
+    const qint64 first =
+        dayNumber(current.start.year(), current.start.month(), current.start.day());
     const auto last = static_cast<qint64>(c.days.size()) - 1;
     for (const int slot : now.shownSlots) {
         const TarcomRec& r = files.log.records[static_cast<std::size_t>(slot - 1)];

@@ -37,7 +37,7 @@ struct UsageChart {
     static constexpr int kPeriods = 12;
 
     int plan = 0;
-    QString name; // trimmed
+    QString name;  // trimmed
     int hours = 0; // per period; 0 for a plan without fixed hours
     QDate today;
     std::vector<QDate> days;         // the current period, day by day

@@ -14,8 +14,8 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -134,9 +134,9 @@ void UsageChartView::showChart(const UsageChart& c) {
     const std::size_t n = c.days.size();
     const qint64 used = t.cumulated.empty() ? 0 : t.cumulated.back();
     // The bars take the plan line's colour for the share of the plan used.
-    const quint32 fill =
-        t.allowance && *t.allowance > 0 ? coul(100.0 * double(used) / double(*t.allowance))
-                                        : colour::kTeal;
+    const quint32 fill = t.allowance && *t.allowance > 0
+                             ? coul(100.0 * double(used) / double(*t.allowance))
+                             : colour::kTeal;
 
     // The current period, day by day.
     m_dayChart->setTitle(c.name + QStringLiteral(" : période du ") + dayMonth(c.days.front()) +
@@ -165,8 +165,8 @@ void UsageChartView::showChart(const UsageChart& c) {
     m_dayChart->addSeries(cumul);
     QLineSeries* pace = nullptr;
     if (t.allowance) {
-        pace = line(QStringLiteral("Rythme du forfait"),
-                    linePen(colour::kDarkRed, 2, Qt::DashLine));
+        pace =
+            line(QStringLiteral("Rythme du forfait"), linePen(colour::kDarkRed, 2, Qt::DashLine));
         pace->append(-0.5, 0);
         pace->append(double(n) - 0.5, double(*t.allowance) / kSecondsPerHour);
         lineTop = std::max(lineTop, double(*t.allowance) / kSecondsPerHour);
@@ -209,8 +209,7 @@ void UsageChartView::showChart(const UsageChart& c) {
     today->attachAxis(total);
 
     // The last twelve periods.
-    m_periodChart->setTitle(c.name + QStringLiteral(" : les ") +
-                            QString::number(c.periods.size()) +
+    m_periodChart->setTitle(c.name + QStringLiteral(" : les ") + QString::number(c.periods.size()) +
                             QStringLiteral(" dernières périodes"));
     QStringList periodLabels;
     auto* perPeriod = barSet(QStringLiteral("Temps de la période"), colour::kTeal);
@@ -229,9 +228,9 @@ void UsageChartView::showChart(const UsageChart& c) {
     QLineSeries* allowance = nullptr;
     if (t.allowance) {
         const double h = double(*t.allowance) / kSecondsPerHour;
-        allowance = line(QStringLiteral("Forfait (") + QString::number(c.hours) +
-                             QStringLiteral(" h)"),
-                         linePen(colour::kDarkRed, 2, Qt::DashLine));
+        allowance =
+            line(QStringLiteral("Forfait (") + QString::number(c.hours) + QStringLiteral(" h)"),
+                 linePen(colour::kDarkRed, 2, Qt::DashLine));
         allowance->append(-0.5, h);
         allowance->append(double(c.periods.size()) - 0.5, h);
         periodTop = std::max(periodTop, h);

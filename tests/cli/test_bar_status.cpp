@@ -47,17 +47,15 @@ void writePlans(const QString& folder) {
 void writeRunning(const QString& folder, qint64 elapsedSeconds, int debitedMinutes, int plan) {
     const QTime start = QTime::currentTime().addSecs(-elapsedSeconds);
     StateFile file(folder);
-    ASSERT_FALSE(file.write({{StateFile::Start, StoredValue::timeOfDay(QTime(start.hour(),
-                                                                             start.minute(),
-                                                                             start.second()))},
+    ASSERT_FALSE(file.write({{StateFile::Start, StoredValue::timeOfDay(QTime(
+                                                    start.hour(), start.minute(), start.second()))},
                              {StateFile::End, StoredValue::integer(0)},
                              {StateFile::Duration, StoredValue::integer(0)}})
                      .failed());
     if (debitedMinutes >= 0) {
         ASSERT_FALSE(
-            file.write({{StateFile::Minutes,
-                         StoredValue::text(QStringLiteral("%1").arg(debitedMinutes % 60, 2, 10,
-                                                                    QLatin1Char('0')))},
+            file.write({{StateFile::Minutes, StoredValue::text(QStringLiteral("%1").arg(
+                                                 debitedMinutes % 60, 2, 10, QLatin1Char('0')))},
                         {StateFile::Hours, StoredValue::text(QStringLiteral("%1").arg(
                                                debitedMinutes / 60, 2, 10, QLatin1Char('0')))},
                         {StateFile::Plan, StoredValue::integer(static_cast<qint16>(plan))},
@@ -121,10 +119,9 @@ TEST(BarStatus, RunningConnectionOnlyFromTheRunningCopysState) {
         EXPECT_EQ(r->plan, *c.seenPlan) << c.elapsed;
     }
     // The falling edge writes the end: no connection runs.
-    ASSERT_FALSE(
-        StateFile(dir.path())
-            .write({{StateFile::End, StoredValue::timeOfDay(QTime::currentTime())}})
-            .failed());
+    ASSERT_FALSE(StateFile(dir.path())
+                     .write({{StateFile::End, StoredValue::timeOfDay(QTime::currentTime())}})
+                     .failed());
     EXPECT_FALSE(runningConnection(dir.path(), QDateTime::currentDateTime()));
 }
 
@@ -176,7 +173,8 @@ TEST(BarStatus, LineClassAndTooltip) {
         ASSERT_EQ(tips.size(), c.running ? 5 : 4) << qPrintable(s.tooltip);
         const qsizetype first = c.running ? 1 : 0;
         EXPECT_EQ(tips.at(first), QStringLiteral("Club reste : 00h30'"));
-        EXPECT_TRUE(tips.at(first + 1).startsWith(QStringLiteral("Club : "))) << qPrintable(s.tooltip);
+        EXPECT_TRUE(tips.at(first + 1).startsWith(QStringLiteral("Club : ")))
+            << qPrintable(s.tooltip);
         EXPECT_EQ(tips.at(first + 2), QStringLiteral("Nuit reste : 19h"));
         EXPECT_TRUE(tips.at(first + 3).contains(QStringLiteral(" par jour jusqu'au ")))
             << qPrintable(s.tooltip);
@@ -194,8 +192,9 @@ TEST(BarStatus, LineClassAndTooltip) {
 
     // Without any active plan.
     TempDataDir empty;
-    ASSERT_EQ(PlanFiles(empty.path()).create(test::planInput(QStringLiteral("A"), 2, 0, false)).value(),
-              1);
+    ASSERT_EQ(
+        PlanFiles(empty.path()).create(test::planInput(QStringLiteral("A"), 2, 0, false)).value(),
+        1);
     const auto none = readHistoryFiles(empty.path(), why);
     ASSERT_TRUE(none);
     const BarStatus s = barStatus(*none, std::nullopt, today);
@@ -234,21 +233,21 @@ TEST(BarStatus, ProgramPrintsOneJsonLineOrTheText) {
     EXPECT_EQ(classesOf(o.value(QStringLiteral("class"))),
               (QStringList{QStringLiteral("normal"), QStringLiteral("connected")}));
 
-    run = runStatus({QStringLiteral("--format"), QStringLiteral("text"), QStringLiteral("--data-dir"),
-                     dir.path()});
+    run = runStatus({QStringLiteral("--format"), QStringLiteral("text"),
+                     QStringLiteral("--data-dir"), dir.path()});
     ASSERT_EQ(run.status, 0);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^00:02:0\\d Nuit\n$")).match(run.out).hasMatch())
         << qPrintable(run.out);
     EXPECT_EQ(dir.read(QStringLiteral("tarcom.don")), before);
 
     // Bad options as the other commands refuse them.
-    for (const QStringList& args :
-         {QStringList{QStringLiteral("--format"), QStringLiteral("csv")},
-          QStringList{QStringLiteral("--plan"), QStringLiteral("1")},
-          QStringList{QStringLiteral("--follow"), QStringLiteral("x")}}) {
+    for (const QStringList& args : {QStringList{QStringLiteral("--format"), QStringLiteral("csv")},
+                                    QStringList{QStringLiteral("--plan"), QStringLiteral("1")},
+                                    QStringList{QStringLiteral("--follow"), QStringLiteral("x")}}) {
         run = runStatus(QStringList{QStringLiteral("--data-dir"), dir.path()} + args);
         EXPECT_EQ(run.status, 2) << qPrintable(args.join(QLatin1Char(' ')));
-        EXPECT_TRUE(run.err.startsWith(QStringLiteral("horodial --status : "))) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("horodial --status : ")))
+            << qPrintable(run.err);
     }
     run = runStatus({QStringLiteral("--data-dir"), dir.file(QStringLiteral("missing"))});
     EXPECT_EQ(run.status, 2);
@@ -277,10 +276,10 @@ TEST(BarStatus, FollowPrintsAtEachChange) {
 
     // A connection recorded: the log changes, the line with it.
     const QDate today = QDate::currentDate();
-    ASSERT_TRUE(LogFile(dir.path())
-                    .append(test::connection(0, 10, 0, today.day(), today.month(), today.year(), 1,
-                                             1))
-                    .ok());
+    ASSERT_TRUE(
+        LogFile(dir.path())
+            .append(test::connection(0, 10, 0, today.day(), today.month(), today.year(), 1, 1))
+            .ok());
     EXPECT_EQ(nextLine(test::kProgramTimeoutMs), QStringLiteral("Club reste : 00h20'"));
 
     // A connection comes up: a line each second.

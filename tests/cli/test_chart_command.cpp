@@ -86,7 +86,8 @@ TEST(ChartCommand, SvgHoldsTheSeries) {
         }
         const auto a = xml.attributes();
         if (xml.name() == QLatin1String("svg")) {
-            const QStringList box = a.value(QLatin1String("viewBox")).toString().split(QLatin1Char(' '));
+            const QStringList box =
+                a.value(QLatin1String("viewBox")).toString().split(QLatin1Char(' '));
             size = box.size() == 4 ? QSize(box.at(2).toInt(), box.at(3).toInt()) : QSize();
         } else if (xml.name() == QLatin1String("title")) {
             title = xml.readElementText();
@@ -107,7 +108,8 @@ TEST(ChartCommand, SvgHoldsTheSeries) {
         EXPECT_TRUE(texts.contains(wanted)) << qPrintable(wanted) << "\n"
                                             << qPrintable(texts.join(QLatin1Char('|')));
     }
-    EXPECT_TRUE(fills.contains(fromBgr(coul(25)).name())) << qPrintable(QStringList(fills.values()).join(QLatin1Char(' ')));
+    EXPECT_TRUE(fills.contains(fromBgr(coul(25)).name()))
+        << qPrintable(QStringList(fills.values()).join(QLatin1Char(' ')));
     EXPECT_TRUE(fills.contains(fromBgr(colour::kTeal).name()));
 }
 

@@ -35,8 +35,8 @@ HistoryFiles filesOf(const HistoryFixture& fx) {
 
 // What the history counts against the plan over a period: the plan line's used
 // minutes for the current one, the totals of a date range for the others.
-qint64 historyTime(const HistoryFixture& fx, int plan, bool fixed, DateMode mode,
-                   const QDate& asOf, const PlanPeriod& range = {}) {
+qint64 historyTime(const HistoryFixture& fx, int plan, bool fixed, DateMode mode, const QDate& asOf,
+                   const PlanPeriod& range = {}) {
     HistoryInput in = fx.input(mode, asOf.day(), asOf.month(), asOf.year(), plan - 1);
     in.rangeStart = {range.start.year(), range.start.month(), QString::number(range.start.day())};
     in.rangeEnd = {range.end.year(), range.end.month(), QString::number(range.end.day())};
@@ -89,9 +89,9 @@ TEST_P(UsageChartPeriods, DaysAndPeriodsAreTheHistorys) {
     ASSERT_EQ(chart->periods.size(), std::size_t(UsageChart::kPeriods));
     EXPECT_EQ(chart->time.periods.back(), current);
     if (fixed) {
-        const BarUpdate bar = fx.build(DateMode::CurrentPeriod, c.today.day(), c.today.month(),
-                                        c.today.year())
-                                   .bars[0];
+        const BarUpdate bar =
+            fx.build(DateMode::CurrentPeriod, c.today.day(), c.today.month(), c.today.year())
+                .bars[0];
         EXPECT_EQ(current, (qint64(c.hours) * 60 - bar.minutesLeft) * 60);
         EXPECT_EQ(chart->time.allowance, qint64(c.hours) * 3600);
         EXPECT_FALSE(chart->pacing.isEmpty());
@@ -103,8 +103,8 @@ TEST_P(UsageChartPeriods, DaysAndPeriodsAreTheHistorys) {
     EXPECT_EQ(chart->periods.back().start, c.periodStart);
     for (std::size_t i = 0; i + 1 < chart->periods.size(); ++i) {
         EXPECT_EQ(chart->periods[i].end.addDays(1), chart->periods[i + 1].start);
-        EXPECT_EQ(chart->time.periods[i], historyTime(fx, plan, fixed, DateMode::ChosenRange,
-                                                      c.today, chart->periods[i]))
+        EXPECT_EQ(chart->time.periods[i],
+                  historyTime(fx, plan, fixed, DateMode::ChosenRange, c.today, chart->periods[i]))
             << i;
     }
     // Cumulated time never falls and ends where the days add up to.

@@ -92,15 +92,17 @@ void TestUsageChartView::barsAndLinesWhereTheFixturePutsThem() {
     QVERIFY(image.rect().contains(bar));
     QCOMPARE(image.pixelColor(bar), fromBgr(coul(25)));
     // The 5th, with no use, has no bar there.
-    QVERIFY(near(image.pixelColor(placeOf(view, view.dayChart(), view.dayView(), bars,
-                                          QPointF(4, 1.5))),
-                 Qt::white));
+    QVERIFY(near(
+        image.pixelColor(placeOf(view, view.dayChart(), view.dayView(), bars, QPointF(4, 1.5))),
+        Qt::white));
 
     // The allowance line, from 0 to 20 h over the 31 days, dashed dark red.
     QAbstractSeries* pace = seriesNamed(view.dayChart(), QStringLiteral("Rythme du forfait"));
     QVERIFY(pace);
-    const QPointF from = placeOf(view, view.dayChart(), view.dayView(), pace, QPointF(4.5, 20.0 * 5 / 31));
-    const QPointF to = placeOf(view, view.dayChart(), view.dayView(), pace, QPointF(25.5, 20.0 * 26 / 31));
+    const QPointF from =
+        placeOf(view, view.dayChart(), view.dayView(), pace, QPointF(4.5, 20.0 * 5 / 31));
+    const QPointF to =
+        placeOf(view, view.dayChart(), view.dayView(), pace, QPointF(25.5, 20.0 * 26 / 31));
     const double paceCover = lineCover(image, from, to, fromBgr(colour::kDarkRed));
     QVERIFY2(paceCover > 0.3 && paceCover < 0.95, qPrintable(QString::number(paceCover)));
     // The cumulated line, solid purple, from 4 h after the 3rd to 5 h today.
@@ -113,10 +115,11 @@ void TestUsageChartView::barsAndLinesWhereTheFixturePutsThem() {
     QVERIFY2(cumulCover > 0.9, qPrintable(QString::number(cumulCover)));
 
     // The periods: January's bar at 6 h, below the plan's 20 h line.
-    QAbstractSeries* periods = seriesNamed(view.periodChart(), QStringLiteral("Temps de la période"));
+    QAbstractSeries* periods =
+        seriesNamed(view.periodChart(), QStringLiteral("Temps de la période"));
     QVERIFY(periods);
-    QCOMPARE(image.pixelColor(placeOf(view, view.periodChart(), view.periodView(), periods,
-                                      QPointF(9, 3.0))),
+    QCOMPARE(image.pixelColor(
+                 placeOf(view, view.periodChart(), view.periodView(), periods, QPointF(9, 3.0))),
              fromBgr(colour::kTeal));
     QVERIFY(near(image.pixelColor(placeOf(view, view.periodChart(), view.periodView(), periods,
                                           QPointF(8, 3.0))),
