@@ -351,7 +351,7 @@ void Form1::barhor_Click() {
 
 // "Graphique": the usage chart in a window of its own, read from the data files.
 void Form1::graphique_Click() {
-    ChartWindow::open(m_chart, m_services.clock, m_apppath);
+    ChartWindow::open(m_chart, m_services.clock, m_apppath, this);
 }
 
 void Form1::closeTariffBar() {

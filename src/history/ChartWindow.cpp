@@ -4,9 +4,12 @@
 #include "history/UsageChartView.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace horodial {
@@ -68,9 +71,23 @@ void ChartWindow::showChosenPlan() {
     }
 }
 
-void ChartWindow::open(QPointer<ChartWindow>& window, const Clock& clock, const QString& apppath) {
+void ChartWindow::open(QPointer<ChartWindow>& window, const Clock& clock, const QString& apppath,
+                       QWidget* owner) {
     if (!window) {
-        window = new ChartWindow(clock, apppath);
+        window = new ChartWindow(clock, apppath, owner);
+        // Over the owner and within its screen where the window manager lets
+        // the program say (an X11 session; Wayland places windows itself).
+        if (owner && owner->isVisible() && owner->screen()) {
+            const QRect screen = owner->screen()->availableGeometry();
+            QRect place(QPoint(), window->size());
+            place.moveCenter(owner->frameGeometry().center());
+            place.moveLeft(std::clamp(place.left(), screen.left(),
+                                      std::max(screen.left(), screen.right() - place.width())));
+            place.moveTop(
+                std::clamp(place.top(), screen.top(),
+                           std::max(screen.top(), screen.bottom() - place.height() - 30)));
+            window->move(place.topLeft());
+        }
     }
     window->reload();
     window->show();

@@ -30,8 +30,10 @@ class ChartWindow : public QWidget {
     void reload();
 
     // "Graphique": the window made and loaded into `window`, or the one already
-    // open read again and brought in front.
-    static void open(QPointer<ChartWindow>& window, const Clock& clock, const QString& apppath);
+    // open read again and brought in front. Made for `owner`, over which the
+    // window manager places it and with which it goes.
+    static void open(QPointer<ChartWindow>& window, const Clock& clock, const QString& apppath,
+                     QWidget* owner);
 
     QComboBox* planChooser() const { return m_plans; }
     UsageChartView& view() const { return *m_view; }
