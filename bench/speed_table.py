@@ -210,10 +210,12 @@ def process_wakeups(pid):
 IDLE_SETTLE = 5  # seconds of start-up before the idle span
 
 
-def run_quiet_pair(program_argv, floor_argv, env, span):
-    """Two programs without a window started together and left alone: CPU time
-    of all their threads over span seconds after IDLE_SETTLE seconds of
-    start-up, in milliseconds, and their resident memory at the end."""
+def run_quiet_pair(program_argv, floor_argv, env, span, started=None, ticking=True):
+    """A program and its floor started together and left alone: CPU time of all
+    their threads over span seconds after IDLE_SETTLE seconds of start-up, in
+    milliseconds, and their resident memory at the end. Returns (program, floor)
+    samples. started(pid, argv) checks each after its start-up; with ticking,
+    the program must wake about once a second."""
     procs = [subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
              for argv in (program_argv, floor_argv)]
     try:
@@ -221,10 +223,16 @@ def run_quiet_pair(program_argv, floor_argv, env, span):
         for p, argv in zip(procs, (program_argv, floor_argv)):
             if p.poll() is not None:
                 sys.exit("%s stopped during its start-up (%d)" % (argv[0], p.returncode))
+            if started:
+                started(p.pid, argv)
         start = [task_cpu_ms(p.pid) for p in procs]
+        woke = process_wakeups(procs[0].pid)
         time.sleep(span)
         end = [task_cpu_ms(p.pid) for p in procs]
         rss = [process_rss_kb(p.pid) for p in procs]
+        # A program that does not tick about once a second sits in a question.
+        if ticking and process_wakeups(procs[0].pid) - woke < span / 2:
+            sys.exit("%s woke less than once every 2 s: not ticking" % program_argv[0])
     finally:
         for p in procs:
             p.kill()
@@ -233,35 +241,14 @@ def run_quiet_pair(program_argv, floor_argv, env, span):
 
 
 def run_idle_pair(program_argv, floor_argv, display, span):
-    """The program and its floor started together and left idle in the tray: CPU
-    time of all their threads over span seconds after the start-up, in
-    milliseconds, and their resident memory at the end. Returns (program, floor)
-    samples."""
-    env = display.env
-    procs = [subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-             for argv in (program_argv, floor_argv)]
-    try:
-        time.sleep(IDLE_SETTLE)
-        for p, argv in zip(procs, (program_argv, floor_argv)):
-            if p.poll() is not None:
-                sys.exit("%s stopped during its start-up (%d)" % (argv[0], p.returncode))
-            icons, others = display.tray_windows(p.pid)
-            if (icons, others) != (1, 0):
-                sys.exit("%s: %d icon(s) in the notification area and %d window(s) shown, "
-                         "not one and none" % (argv[0], icons, others))
-        start = [task_cpu_ms(p.pid) for p in procs]
-        woke = process_wakeups(procs[0].pid)
-        time.sleep(span)
-        end = [task_cpu_ms(p.pid) for p in procs]
-        rss = [process_rss_kb(p.pid) for p in procs]
-        # A program that does not tick about once a second sits in a question.
-        if process_wakeups(procs[0].pid) - woke < span / 2:
-            sys.exit("%s woke less than once every 2 s: not ticking" % program_argv[0])
-    finally:
-        for p in procs:
-            p.kill()
-            p.wait()
-    return tuple(Sample(None, e - s, r) for s, e, r in zip(start, end, rss))
+    """The program and its floor started together and left idle in the tray, each
+    with one icon in the notification area and no window shown."""
+    def in_tray(pid, argv):
+        icons, others = display.tray_windows(pid)
+        if (icons, others) != (1, 0):
+            sys.exit("%s: %d icon(s) in the notification area and %d window(s) shown, "
+                     "not one and none" % (argv[0], icons, others))
+    return run_quiet_pair(program_argv, floor_argv, display.env, span, started=in_tray)
 
 
 def median_of(samples):
@@ -477,8 +464,9 @@ def main():
         if args.idle_seconds > 0:
             measures.append(IdleMeasure(
                 "`horodial --status --follow` left idle, full log",
+                # It sleeps until something changes: it does not tick.
                 lambda: run_quiet_pair(status + ["--follow"], [tool("floor_core_timer")], env,
-                                       args.idle_seconds),
+                                       args.idle_seconds, ticking=False),
                 args.idle_seconds, cpu_goal=1.2, rss_goal=None,
                 floor_name="core application and a one-second timer"))
             measures.append(IdleMeasure(
@@ -498,7 +486,7 @@ def main():
         else:
             print("%d rounds; median (min–max)." % args.rounds)
         if any(isinstance(m, IdleMeasure) for m in measures):
-            print("Idle: the program and the bare tray program started together in each round; "
+            print("Idle: each program and its floor started together in each round; "
                   "CPU time over %g s after %d s of start-up, resident memory at the end."
                   % (args.idle_seconds, IDLE_SETTLE))
         print()

@@ -198,15 +198,16 @@ QString prefixOf(unsigned use) {
     }
 }
 
-// Reads the values of --date, --plan and --range; on failure the message.
-std::optional<QString> readReportValues(const QCommandLineParser& parser, ReportRequest& r) {
+// Reads the values of --date and --plan (the plan number, left as it is when
+// not given); on failure the message.
+std::optional<QString> readDateAndPlan(const QCommandLineParser& parser, QDate& today, int& plan) {
     if (parser.isSet(QStringLiteral("date"))) {
         const QString v = parser.value(QStringLiteral("date"));
         const auto d = parseDate(v);
         if (!d) {
             return QStringLiteral("date non valide (AAAA-MM-JJ attendu) : ") + v;
         }
-        r.today = *d;
+        today = *d;
     }
     if (parser.isSet(QStringLiteral("plan"))) {
         const QString v = parser.value(QStringLiteral("plan"));
@@ -215,8 +216,18 @@ std::optional<QString> readReportValues(const QCommandLineParser& parser, Report
         if (!ok || n < 1 || n > PlanFiles::kMaxPlans) {
             return QStringLiteral("numéro de forfait non valide (1 à 255) : ") + v;
         }
-        r.planFilter = n - 1;
+        plan = n;
     }
+    return std::nullopt;
+}
+
+// Reads the values of --date, --plan and --range; on failure the message.
+std::optional<QString> readReportValues(const QCommandLineParser& parser, ReportRequest& r) {
+    int plan = 0;
+    if (auto message = readDateAndPlan(parser, r.today, plan)) {
+        return message;
+    }
+    r.planFilter = plan - 1;
     const bool all = parser.isSet(QStringLiteral("all"));
     const bool range = parser.isSet(QStringLiteral("range"));
     if (range) {
@@ -249,22 +260,8 @@ std::optional<QString> readChartValues(const QCommandLineParser& parser, ChartRe
         return QStringLiteral("nom d'image non valide (.png ou .svg attendu) : ") + r.path;
     }
     r.kind = *kind;
-    if (parser.isSet(QStringLiteral("date"))) {
-        const QString v = parser.value(QStringLiteral("date"));
-        const auto d = parseDate(v);
-        if (!d) {
-            return QStringLiteral("date non valide (AAAA-MM-JJ attendu) : ") + v;
-        }
-        r.today = *d;
-    }
-    if (parser.isSet(QStringLiteral("plan"))) {
-        const QString v = parser.value(QStringLiteral("plan"));
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (!ok || n < 1 || n > PlanFiles::kMaxPlans) {
-            return QStringLiteral("numéro de forfait non valide (1 à 255) : ") + v;
-        }
-        r.plan = n;
+    if (auto message = readDateAndPlan(parser, r.today, r.plan)) {
+        return message;
     }
     if (parser.isSet(QStringLiteral("size"))) {
         const QString v = parser.value(QStringLiteral("size"));

@@ -1,17 +1,25 @@
 // The usage chart drawn: where a fixture puts a day's bar, the cumulated line
 // and the allowance line, the picture has their colours.
+#include "FakeClock.h"
 #include "HistoryFixture.h"
 #include "QtTestMain.h"
+#include "TestEnvironment.h"
+#include "TestRecords.h"
 
+#include "history/ChartWindow.h"
 #include "history/UsageChartView.h"
 #include "platform/WidgetColours.h"
 #include "shared/Colours.h"
+#include "store/LogFile.h"
+#include "store/PlanFiles.h"
 
 #include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
 
 using namespace horodial;
@@ -67,6 +75,7 @@ class TestUsageChartView : public QObject {
   private slots:
     void barsAndLinesWhereTheFixturePutsThem();
     void planWithoutHoursHasNoAllowance();
+    void windowOffersTheActivePlans();
 };
 
 void TestUsageChartView::barsAndLinesWhereTheFixturePutsThem() {
@@ -143,6 +152,47 @@ void TestUsageChartView::planWithoutHoursHasNoAllowance() {
     QVERIFY(seriesNamed(view.dayChart(), QStringLiteral("Cumul")));
     QVERIFY(!seriesNamed(view.dayChart(), QStringLiteral("Rythme du forfait")));
     QCOMPARE(view.periodChart()->series().size(), 1);
+}
+
+// The window reads the data folder: the active plans in its list, the default
+// plan first, and the chart follows the plan chosen; a later opening reads the
+// files again.
+void TestUsageChartView::windowOffersTheActivePlans() {
+    test::TempDataDir dir;
+    PlanFiles plans(dir.path());
+    QCOMPARE(plans.create(test::planInput(QStringLiteral("Wanadoo"))).value(), 1);
+    QCOMPARE(plans.create(test::planInput(QStringLiteral("Libre"), 2, 0, false)).value(), 2);
+    QCOMPARE(plans.create(test::planInput(QStringLiteral("Club"), 1, 10)).value(), 3);
+    QVERIFY(!plans.writeDefault(3).failed());
+    test::FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+
+    QPointer<ChartWindow> window;
+    ChartWindow::open(window, clock, dir.path(), nullptr);
+    QVERIFY(window);
+    QComboBox* list = window->planChooser();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(0), QStringLiteral("Wanadoo"));
+    QCOMPARE(list->itemText(1), QStringLiteral("Club"));
+    QCOMPARE(list->currentText(), QStringLiteral("Club"));
+    QCOMPARE(window->view().dayChart()->title(),
+             QStringLiteral("Club : période du 01/03 au 31/03"));
+
+    list->setCurrentIndex(0);
+    QCOMPARE(window->view().dayChart()->title(),
+             QStringLiteral("Wanadoo : période du 01/03 au 31/03"));
+
+    // Opened again after a connection was recorded: the same window, read again,
+    // the plan kept.
+    QVERIFY(LogFile(dir.path()).append(test::connection(2, 0, 0, 9, 3, 2026, 1, 1)).ok());
+    QPointer<ChartWindow> same = window;
+    ChartWindow::open(window, clock, dir.path(), nullptr);
+    QCOMPARE(window, same);
+    QCOMPARE(list->currentText(), QStringLiteral("Wanadoo"));
+    QVERIFY(window->view()
+                .findChild<QLabel*>(QStringLiteral("pacing"))
+                ->text()
+                .startsWith(QStringLiteral("Wanadoo : ")));
+    delete window;
 }
 
 HORODIAL_QTEST_MAIN(TestUsageChartView)
