@@ -210,12 +210,12 @@ def process_wakeups(pid):
 IDLE_SETTLE = 5  # seconds of start-up before the idle span
 
 
-def run_idle_pair(program_argv, floor_argv, display, span):
-    """The program and its floor started together and left idle in the tray: CPU
-    time of all their threads over span seconds after the start-up, in
+def run_quiet_pair(program_argv, floor_argv, env, span, started=None, ticking=True):
+    """A program and its floor started together and left alone: CPU time of all
+    their threads over span seconds after IDLE_SETTLE seconds of start-up, in
     milliseconds, and their resident memory at the end. Returns (program, floor)
-    samples."""
-    env = display.env
+    samples. started(pid, argv) checks each after its start-up; with ticking,
+    the program must wake about once a second."""
     procs = [subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
              for argv in (program_argv, floor_argv)]
     try:
@@ -223,23 +223,32 @@ def run_idle_pair(program_argv, floor_argv, display, span):
         for p, argv in zip(procs, (program_argv, floor_argv)):
             if p.poll() is not None:
                 sys.exit("%s stopped during its start-up (%d)" % (argv[0], p.returncode))
-            icons, others = display.tray_windows(p.pid)
-            if (icons, others) != (1, 0):
-                sys.exit("%s: %d icon(s) in the notification area and %d window(s) shown, "
-                         "not one and none" % (argv[0], icons, others))
+            if started:
+                started(p.pid, argv)
         start = [task_cpu_ms(p.pid) for p in procs]
         woke = process_wakeups(procs[0].pid)
         time.sleep(span)
         end = [task_cpu_ms(p.pid) for p in procs]
         rss = [process_rss_kb(p.pid) for p in procs]
         # A program that does not tick about once a second sits in a question.
-        if process_wakeups(procs[0].pid) - woke < span / 2:
+        if ticking and process_wakeups(procs[0].pid) - woke < span / 2:
             sys.exit("%s woke less than once every 2 s: not ticking" % program_argv[0])
     finally:
         for p in procs:
             p.kill()
             p.wait()
     return tuple(Sample(None, e - s, r) for s, e, r in zip(start, end, rss))
+
+
+def run_idle_pair(program_argv, floor_argv, display, span):
+    """The program and its floor started together and left idle in the tray, each
+    with one icon in the notification area and no window shown."""
+    def in_tray(pid, argv):
+        icons, others = display.tray_windows(pid)
+        if (icons, others) != (1, 0):
+            sys.exit("%s: %d icon(s) in the notification area and %d window(s) shown, "
+                     "not one and none" % (argv[0], icons, others))
+    return run_quiet_pair(program_argv, floor_argv, display.env, span, started=in_tray)
 
 
 def median_of(samples):
@@ -250,8 +259,10 @@ def median_of(samples):
 class Measure:
     """A measure and its floor, one after the other in each round; one row."""
 
-    def __init__(self, name, run, floor, goal_ratio=None, goal_ms=None, floor_name=""):
+    def __init__(self, name, run, floor, goal_ratio=None, goal_ms=None, floor_name="",
+                 goal_cpu=False):
         self.name = name
+        self.goal_cpu = goal_cpu  # goal_ms bounds the CPU time, not the wall time
         self.run = run          # () -> [Sample]
         self.floor = floor      # () -> [Sample], or None
         self.goal_ratio = goal_ratio
@@ -276,6 +287,10 @@ class Measure:
     def rows(self):
         now = fmt_range([s.wall for s in self.now])
         if self.floor is None:
+            if self.goal_cpu:
+                cpu = fmt_range([s.cpu for s in self.now])
+                return ["| %s | %s; CPU %s | — | — | — | — | CPU ≤ %g ms |" % (
+                    self.name, now, cpu, self.goal_ms)]
             goal = "≤ %g ms" % self.goal_ms
             return ["| %s | %s | — | — | — | — | %s |" % (self.name, now, goal)]
         floor = fmt_range([s.wall for s in self.floors])
@@ -311,9 +326,10 @@ class IdleMeasure:
             "| %s: CPU time over %g s | %s | %s: %s | — | %s | — | ≤ %g× |" % (
                 self.name, self.span, fmt_range([s.cpu for s in self.now]), self.floor_name,
                 fmt_range([s.cpu for s in self.floors]), cpu, self.cpu_goal),
-            "| %s: resident memory | %s | %s: %s | — | — | %s | ≤ %g× |" % (
+            "| %s: resident memory | %s | %s: %s | — | — | %s | %s |" % (
                 self.name, fmt_mb_range([s.rss for s in self.now]), self.floor_name,
-                fmt_mb_range([s.rss for s in self.floors]), rss, self.rss_goal),
+                fmt_mb_range([s.rss for s in self.floors]), rss,
+                "≤ %g×" % self.rss_goal if self.rss_goal else "—"),
         ]
 
 
@@ -341,6 +357,7 @@ def main():
     program = os.path.join(build, "src", "horodial")
     tool = lambda name: os.path.join(build, "bench", name)
     needed = [program] + [tool(n) for n in ("make_full_fixture", "floor_read_log", "floor_window",
+                                             "floor_core_timer",
                                              "bench_store", "bench_history", "bench_form1")]
     if args.idle_seconds > 0:
         needed += [tool("make_small_fixture"), tool("bare_tray")]
@@ -436,7 +453,22 @@ def main():
                 window([tool("floor_window")], b"first window painted"), goal_ratio=1.3,
                 floor_name="bare window, full screen, one label"),
         ]
+        status = [program, "--status", "--data-dir", data]
+        measures += [
+            Measure("`horodial --status`, full log, whole process", procs(status), read_floor,
+                    goal_ratio=3, floor_name="same floor"),
+            Measure("`horodial --chart` PNG 640x480, full log, whole process",
+                    procs([program, "--chart", os.path.join(work, "chart.png"), "--data-dir", data,
+                           "--date", REPORT_DATE]), None, goal_ms=300, goal_cpu=True),
+        ]
         if args.idle_seconds > 0:
+            measures.append(IdleMeasure(
+                "`horodial --status --follow` left idle, full log",
+                # It sleeps until something changes: it does not tick.
+                lambda: run_quiet_pair(status + ["--follow"], [tool("floor_core_timer")], env,
+                                       args.idle_seconds, ticking=False),
+                args.idle_seconds, cpu_goal=1.2, rss_goal=None,
+                floor_name="core application and a one-second timer"))
             measures.append(IdleMeasure(
                 "Idle hidden in the tray, small data folder, simulated modem", idle_pair,
                 args.idle_seconds, cpu_goal=1.15, rss_goal=1.5,
@@ -454,7 +486,7 @@ def main():
         else:
             print("%d rounds; median (min–max)." % args.rounds)
         if any(isinstance(m, IdleMeasure) for m in measures):
-            print("Idle: the program and the bare tray program started together in each round; "
+            print("Idle: each program and its floor started together in each round; "
                   "CPU time over %g s after %d s of start-up, resident memory at the end."
                   % (args.idle_seconds, IDLE_SETTLE))
         print()

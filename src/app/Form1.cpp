@@ -6,6 +6,7 @@
 #include "desktop/Form3.h"
 #include "desktop/Form5.h"
 #include "desktop/NotificationRules.h"
+#include "history/ChartWindow.h"
 #include "history/DateRangeFrame.h"
 #include "history/ExportFlow.h"
 #include "history/HistoryController.h"
@@ -142,6 +143,8 @@ void Form1::buildMenus() {
     m_options->setObjectName(QStringLiteral("options"));
     m_screenSize = new ScreenSizeMenu(m_services.dialogs, m_apppath, *m_options);
     barhor = item(m_options, QStringLiteral("Barre horaire"), "barhor", &Form1::barhor_Click);
+    graphique = item(m_options, QStringLiteral("Graphique"), "graphique", &Form1::graphique_Click);
+    graphique->setShortcut(Qt::Key_F6);
     // "Associer" and the blocking entry are the association panel's; connected
     // once it is made.
     assoc = m_options->addAction(QStringLiteral("Associer"));
@@ -351,6 +354,11 @@ void Form1::notifyDayShares() {
 
 void Form1::barhor_Click() {
     Frame8->open();
+}
+
+// "Graphique": the usage chart in a window of its own, read from the data files.
+void Form1::graphique_Click() {
+    ChartWindow::open(m_chart, m_services.clock, m_apppath, this);
 }
 
 void Form1::closeTariffBar() {

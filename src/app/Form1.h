@@ -20,6 +20,7 @@ namespace horodial {
 
 class AssociationFrame;
 class BlockingFrame;
+class ChartWindow;
 class DateRangeFrame;
 class EntryFrame;
 class Form3;
@@ -70,6 +71,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     void exporter_Click();  // "Exporter…"
     void qui_Click();       // "Quitter"
     void barhor_Click();    // "Barre horaire"
+    void graphique_Click(); // "Graphique"
     void imprim_Click();    // "Imprimer"
     void conec_Click();     // "A propos de Horodial"
     void notif_Click();     // "Notifications"
@@ -179,6 +181,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     ScreenSizeMenu* m_screenSize = nullptr; // "Taille écran"
     QAction* affiinv = nullptr;
     QAction* barhor = nullptr;
+    QAction* graphique = nullptr;
     QAction* imprim = nullptr;
     QAction* conec = nullptr;
     QAction* notif = nullptr; // "Notifications", checked while they are on
@@ -195,7 +198,8 @@ class Form1 : public QMainWindow, private MonitorHost {
     MainWindowMonitor* m_monitor = nullptr; // the last-connection strip and the notice
     QLineEdit* Text7 = nullptr;             // focus holder outside the visible area
     HistoryController* m_historyView = nullptr;
-    QPointer<Form3> m_form3; // "Lancement Automatique", while it is open
+    QPointer<Form3> m_form3;       // "Lancement Automatique", while it is open
+    QPointer<ChartWindow> m_chart; // "Graphique", while it is open
 
     QTimer* Timer1 = nullptr; // the one-second tick
 

@@ -1,16 +1,23 @@
 #include "app/App.h"
+#include "cli/ChartCommand.h"
 #include "cli/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
-    // The window creates the widgets' application object, which takes the
-    // toolkit's own options out of the arguments before they are read.
-    if (horodial::wantsWindow(horodial::commandArguments(argc, argv))) {
+    switch (horodial::runnerFor(horodial::commandArguments(argc, argv))) {
+    case horodial::Runner::Window:
+        // The window creates the widgets' application object, which takes the
+        // toolkit's own options out of the arguments before they are read.
         return horodial::runApplication(argc, argv);
+    case horodial::Runner::Picture:
+        // The chart draws with the widgets, on the offscreen platform.
+        return horodial::runChartCommand(argc, argv);
+    case horodial::Runner::Console:
+        break;
     }
-    // The commands without a window need no display and no widgets.
+    // The other commands need no display and no widgets.
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

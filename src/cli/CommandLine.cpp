@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/BarStatus.h"
 #include "cli/DialupStatus.h"
 #include "platform/DataFolderPath.h"
 #include "shared/Product.h"
@@ -23,8 +24,10 @@ enum Use : unsigned {
     UseReport = 2,
     UseStatus = 4,
     UseExport = 8,
+    UseChart = 16,
+    UseBarStatus = 32,
     UseHistory = UseReport | UseExport, // the commands that read the history
-    UseAny = UseWindow | UseReport | UseStatus | UseExport,
+    UseAny = UseWindow | UseReport | UseStatus | UseExport | UseChart | UseBarStatus,
 };
 
 struct OptionInfo {
@@ -33,6 +36,7 @@ struct OptionInfo {
     QString description;
     unsigned use;
     bool command = false; // a command that runs without a window
+    bool picture = false; // a command that draws with the widgets but shows no window
 };
 
 const QList<OptionInfo>& optionTable() {
@@ -40,7 +44,7 @@ const QList<OptionInfo>& optionTable() {
         {{QStringLiteral("data-dir")},
          QStringLiteral("DOSSIER"),
          QStringLiteral("Dossier des données (par défaut ~/.local/share/horodial/)."),
-         UseWindow | UseHistory},
+         UseWindow | UseHistory | UseChart | UseBarStatus},
         {{QStringLiteral("dialup")},
          QStringLiteral("nm|ppp|sim:FICHIER"),
          QStringLiteral("Service d'accès à distance : nm, ppp ou sim:FICHIER (par défaut : "
@@ -61,15 +65,28 @@ const QList<OptionInfo>& optionTable() {
                         "standard, sans fenêtre, puis s'arrête."),
          UseExport,
          true},
+        {{QStringLiteral("chart")},
+         QStringLiteral("FICHIER.png|FICHIER.svg"),
+         QStringLiteral("Dessine le graphique d'un forfait dans une image PNG ou SVG, sans "
+                        "fenêtre, puis s'arrête."),
+         UseChart,
+         true,
+         true},
+        {{QStringLiteral("status")},
+         QString(),
+         QStringLiteral("Imprime une ligne d'état pour une barre de bureau (waybar, polybar, "
+                        "i3blocks), puis s'arrête."),
+         UseBarStatus,
+         true},
         {{QStringLiteral("date")},
          QStringLiteral("AAAA-MM-JJ"),
-         QStringLiteral("Jour pris pour aujourd'hui par --report et --export."),
-         UseHistory},
+         QStringLiteral("Jour pris pour aujourd'hui par --report, --export et --chart."),
+         UseHistory | UseChart},
         {{QStringLiteral("plan")},
          QStringLiteral("N"),
-         QStringLiteral(
-             "Avec --report ou --export : les connexions du forfait numéro N (1 à 255)."),
-         UseHistory},
+         QStringLiteral("Avec --report ou --export : les connexions du forfait numéro N (1 à "
+                        "255) ; avec --chart : le forfait du graphique."),
+         UseHistory | UseChart},
         {{QStringLiteral("range")},
          QStringLiteral("AAAA-MM-JJ:AAAA-MM-JJ"),
          QStringLiteral(
@@ -84,6 +101,20 @@ const QList<OptionInfo>& optionTable() {
          QStringLiteral("Avec --report : ajoute le temps par jour de chaque forfait actif jusqu'à "
                         "la remise à zéro et le jour où il sera épuisé à ce rythme."),
          UseReport},
+        {{QStringLiteral("size")},
+         QStringLiteral("LxH"),
+         QStringLiteral("Avec --chart : la taille de l'image en pixels (par défaut 640x480)."),
+         UseChart},
+        {{QStringLiteral("format")},
+         QStringLiteral("waybar|text"),
+         QStringLiteral("Avec --status : un objet JSON pour waybar (par défaut) ou le texte "
+                        "seul."),
+         UseBarStatus},
+        {{QStringLiteral("follow")},
+         QString(),
+         QStringLiteral("Avec --status : reste en marche et imprime une nouvelle ligne à chaque "
+                        "changement."),
+         UseBarStatus},
         {{QStringLiteral("dialup-status")},
          QString(),
          QStringLiteral("Imprime ce que voit le service d'accès à distance, puis s'arrête."),
@@ -158,20 +189,25 @@ QString prefixOf(unsigned use) {
         return QStringLiteral("horodial --export : ");
     case UseStatus:
         return QStringLiteral("horodial --dialup-status : ");
+    case UseChart:
+        return QStringLiteral("horodial --chart : ");
+    case UseBarStatus:
+        return QStringLiteral("horodial --status : ");
     default:
         return QStringLiteral("horodial : ");
     }
 }
 
-// Reads the values of --date, --plan and --range; on failure the message.
-std::optional<QString> readReportValues(const QCommandLineParser& parser, ReportRequest& r) {
+// Reads the values of --date and --plan (the plan number, left as it is when
+// not given); on failure the message.
+std::optional<QString> readDateAndPlan(const QCommandLineParser& parser, QDate& today, int& plan) {
     if (parser.isSet(QStringLiteral("date"))) {
         const QString v = parser.value(QStringLiteral("date"));
         const auto d = parseDate(v);
         if (!d) {
             return QStringLiteral("date non valide (AAAA-MM-JJ attendu) : ") + v;
         }
-        r.today = *d;
+        today = *d;
     }
     if (parser.isSet(QStringLiteral("plan"))) {
         const QString v = parser.value(QStringLiteral("plan"));
@@ -180,8 +216,18 @@ std::optional<QString> readReportValues(const QCommandLineParser& parser, Report
         if (!ok || n < 1 || n > PlanFiles::kMaxPlans) {
             return QStringLiteral("numéro de forfait non valide (1 à 255) : ") + v;
         }
-        r.planFilter = n - 1;
+        plan = n;
     }
+    return std::nullopt;
+}
+
+// Reads the values of --date, --plan and --range; on failure the message.
+std::optional<QString> readReportValues(const QCommandLineParser& parser, ReportRequest& r) {
+    int plan = 0;
+    if (auto message = readDateAndPlan(parser, r.today, plan)) {
+        return message;
+    }
+    r.planFilter = plan - 1;
     const bool all = parser.isSet(QStringLiteral("all"));
     const bool range = parser.isSet(QStringLiteral("range"));
     if (range) {
@@ -203,6 +249,35 @@ std::optional<QString> readReportValues(const QCommandLineParser& parser, Report
     }
     r.mode = range ? DateMode::ChosenRange : all ? DateMode::All : DateMode::CurrentPeriod;
     r.pacing = parser.isSet(QStringLiteral("pacing"));
+    return std::nullopt;
+}
+
+// Reads the values of --chart, --date, --plan and --size; on failure the message.
+std::optional<QString> readChartValues(const QCommandLineParser& parser, ChartRequest& r) {
+    r.path = parser.value(QStringLiteral("chart"));
+    const auto kind = chartKindOf(r.path);
+    if (!kind) {
+        return QStringLiteral("nom d'image non valide (.png ou .svg attendu) : ") + r.path;
+    }
+    r.kind = *kind;
+    if (auto message = readDateAndPlan(parser, r.today, r.plan)) {
+        return message;
+    }
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QString v = parser.value(QStringLiteral("size"));
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+        const auto m = form.match(v);
+        const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
+        const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
+        if (w < ChartRequest::kMinSide || h < ChartRequest::kMinSide ||
+            w > ChartRequest::kMaxSide || h > ChartRequest::kMaxSide) {
+            return QStringLiteral("taille non valide (LxH attendu, de %1 à %2 pixels) : ")
+                       .arg(ChartRequest::kMinSide)
+                       .arg(ChartRequest::kMaxSide) +
+                   v;
+        }
+        r.size = QSize(w, h);
+    }
     return std::nullopt;
 }
 
@@ -293,15 +368,21 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
         const unsigned use = given(QStringLiteral("--report"))          ? UseReport
                              : given(QStringLiteral("--export"))        ? UseExport
                              : given(QStringLiteral("--dialup-status")) ? UseStatus
+                             : given(QStringLiteral("--chart"))         ? UseChart
+                             : given(QStringLiteral("--status"))        ? UseBarStatus
                                                                         : UseWindow;
         return parseFailure(parser, arguments, use);
     }
     const bool report = parser.isSet(QStringLiteral("report"));
     const bool exporting = parser.isSet(QStringLiteral("export"));
     const bool status = parser.isSet(QStringLiteral("dialup-status"));
+    const bool chart = parser.isSet(QStringLiteral("chart"));
+    const bool barStatus = parser.isSet(QStringLiteral("status"));
     const unsigned use = report      ? UseReport
                          : exporting ? UseExport
                          : status    ? UseStatus
+                         : chart     ? UseChart
+                         : barStatus ? UseBarStatus
                                      : UseWindow;
     const QString prefix = prefixOf(use);
     if (!parser.positionalArguments().isEmpty()) {
@@ -322,7 +403,9 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
     // One command at a time.
     const std::pair<bool, QString> commands[] = {{report, QStringLiteral("--report")},
                                                  {exporting, QStringLiteral("--export")},
-                                                 {status, QStringLiteral("--dialup-status")}};
+                                                 {status, QStringLiteral("--dialup-status")},
+                                                 {chart, QStringLiteral("--chart")},
+                                                 {barStatus, QStringLiteral("--status")}};
     QStringList chosen;
     for (const auto& [set, name] : commands) {
         if (set) {
@@ -339,6 +422,10 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
             return refused(prefix,
                            QStringLiteral("l'option --") + o.names.first() +
                                (use != UseWindow ? QStringLiteral(" ne s'emploie pas ici")
+                                : (o.use & UseBarStatus) != 0
+                                    ? QStringLiteral(" ne s'emploie qu'avec --status")
+                                : (o.use & UseChart) != 0 && (o.use & UseHistory) == 0
+                                    ? QStringLiteral(" ne s'emploie qu'avec --chart")
                                 : (o.use & UseExport) != 0
                                     ? QStringLiteral(" ne s'emploie qu'avec --report ou --export")
                                     : QStringLiteral(" ne s'emploie qu'avec --report")));
@@ -349,6 +436,8 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
     line.command = report      ? CommandLine::Command::Report
                    : exporting ? CommandLine::Command::Export
                    : status    ? CommandLine::Command::DialupStatus
+                   : chart     ? CommandLine::Command::Chart
+                   : barStatus ? CommandLine::Command::BarStatus
                                : CommandLine::Command::Window;
     line.dialup = parser.value(QStringLiteral("dialup"));
     line.verbose = parser.isSet(QStringLiteral("verbose"));
@@ -383,10 +472,31 @@ CommandLine parseCommandLine(const QByteArrayList& raw) {
         }
         line.report.folder = line.dataFolder;
     }
+    if (chart) {
+        if (auto message = readChartValues(parser, line.chart)) {
+            return refused(prefix, *message);
+        }
+        line.chart.folder = line.dataFolder;
+    }
+    if (barStatus) {
+        const QString word = parser.value(QStringLiteral("format"));
+        if (word == QLatin1String("text")) {
+            line.barStatus.format = BarStatusFormat::Text;
+        } else if (!word.isEmpty() && word != QLatin1String("waybar")) {
+            return refused(prefix,
+                           QStringLiteral("format non valide (waybar ou text attendu) : ") + word);
+        }
+        line.barStatus.follow = parser.isSet(QStringLiteral("follow"));
+        line.barStatus.folder = line.dataFolder;
+    }
     return line;
 }
 
 bool wantsWindow(const QByteArrayList& arguments) {
+    return runnerFor(arguments) == Runner::Window;
+}
+
+Runner runnerFor(const QByteArrayList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QByteArray& a = arguments.at(i);
         if (a == "--") {
@@ -406,7 +516,7 @@ bool wantsWindow(const QByteArrayList& arguments) {
                 continue;
             }
             if (o.command) {
-                return false;
+                return o.picture ? Runner::Picture : Runner::Console;
             }
             // The value of an option is never taken for a command.
             if (!o.valueName.isEmpty() && !valueJoined) {
@@ -414,23 +524,26 @@ bool wantsWindow(const QByteArrayList& arguments) {
             }
         }
     }
-    return true;
+    return Runner::Window;
 }
 
 QString usageText() {
-    QString text =
-        QStringLiteral("Utilisation :\n"
-                       "  horodial [--data-dir DOSSIER] [--dialup nm|ppp|sim:FICHIER] [--verbose]\n"
-                       "  horodial --report [--data-dir DOSSIER] [--date AAAA-MM-JJ] [--plan N]\n"
-                       "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all] [--pacing]\n"
-                       "  horodial --export csv|json [--data-dir DOSSIER] [--date AAAA-MM-JJ]\n"
-                       "                    [--plan N] [--range AAAA-MM-JJ:AAAA-MM-JJ | --all]\n"
-                       "  horodial --dialup-status [--dialup nm|ppp|sim:FICHIER]\n"
-                       "  horodial --help | --version\n"
-                       "\n"
-                       "Horodial : durée des connexions à Internet et suivi des forfaits.\n"
-                       "\n"
-                       "Options :\n");
+    QString text = QStringLiteral(
+        "Utilisation :\n"
+        "  horodial [--data-dir DOSSIER] [--dialup nm|ppp|sim:FICHIER] [--verbose]\n"
+        "  horodial --report [--data-dir DOSSIER] [--date AAAA-MM-JJ] [--plan N]\n"
+        "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all] [--pacing]\n"
+        "  horodial --export csv|json [--data-dir DOSSIER] [--date AAAA-MM-JJ]\n"
+        "                    [--plan N] [--range AAAA-MM-JJ:AAAA-MM-JJ | --all]\n"
+        "  horodial --chart FICHIER.png|FICHIER.svg [--data-dir DOSSIER] [--plan N]\n"
+        "                   [--date AAAA-MM-JJ] [--size LxH]\n"
+        "  horodial --status [--format waybar|text] [--follow] [--data-dir DOSSIER]\n"
+        "  horodial --dialup-status [--dialup nm|ppp|sim:FICHIER]\n"
+        "  horodial --help | --version\n"
+        "\n"
+        "Horodial : durée des connexions à Internet et suivi des forfaits.\n"
+        "\n"
+        "Options :\n");
     for (const OptionInfo& o : optionTable()) {
         QString names;
         for (const QString& name : o.names) {
@@ -473,6 +586,15 @@ int runCommand(const CommandLine& line, QTextStream& out, QTextStream& err) {
         break;
     case CommandLine::Command::DialupStatus:
         status = dialupStatusMain(line.dialup, out, err);
+        break;
+    case CommandLine::Command::BarStatus:
+        status = barStatusMain(line.barStatus, out, err);
+        break;
+    case CommandLine::Command::Chart:
+        // The chart draws with the widgets: runChartCommand makes their
+        // application object.
+        err << "horodial --chart : l'image ne se dessine pas par cette voie\n";
+        status = 2;
         break;
     case CommandLine::Command::Window:
         // The window needs the widgets' application object: runApplication

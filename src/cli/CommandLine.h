@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/BarStatus.h"
+#include "cli/ChartRequest.h"
 #include "cli/ExportCommand.h"
 #include "cli/ReportCommand.h"
 
@@ -17,6 +19,8 @@ struct CommandLine {
         Report,       // --report
         Export,       // --export csv|json
         DialupStatus, // --dialup-status
+        Chart,        // --chart FILE.png|FILE.svg
+        BarStatus,    // --status
         Help,         // --help
         Version,      // --version
         Refused,      // arguments that cannot be used: `error` says why
@@ -31,6 +35,8 @@ struct CommandLine {
     bool verbose = false;
     ReportRequest report; // --report's and --export's choices; its folder is dataFolder
     ExportFormat exportFormat = ExportFormat::Csv;
+    ChartRequest chart;         // --chart's choices; its folder is dataFolder
+    BarStatusRequest barStatus; // --status's choices; its folder is dataFolder
 
     // Refused: one line that says what is wrong, and whether the usage follows it
     // (an option or argument the program does not know).
@@ -50,6 +56,12 @@ CommandLine parseCommandLine(const QByteArrayList& arguments);
 // --export, --dialup-status, --help, --version): the program then needs no
 // display. Only the program's own options are looked at, each with its value.
 bool wantsWindow(const QByteArrayList& arguments);
+
+// How the arguments are carried out: the program's window; a picture drawn
+// with the widgets on the offscreen platform (--chart); or a command that needs
+// neither a display nor the widgets.
+enum class Runner { Window, Picture, Console };
+Runner runnerFor(const QByteArrayList& arguments);
 
 // The text of --help and of a refusal, and of --version.
 QString usageText();

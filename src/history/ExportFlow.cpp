@@ -1,13 +1,9 @@
 #include "history/ExportFlow.h"
 
 #include "platform/Dialogs.h"
-#include "shared/SystemErrorText.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QSaveFile>
-
-#include <algorithm>
-#include <cerrno>
 
 namespace horodial {
 
@@ -58,27 +54,10 @@ bool exportShownHistory(Dialogs& dialogs, const ReportRequest& shown,
     }
     const QByteArray bytes = exportBytes(exportTable(*files, shown), format);
 
-    // Written beside the file and renamed over it once whole: a failure leaves
-    // the file as it was. Unbuffered, a short write (a file size limit, a disk
-    // filling up) shows in what write() returns; buffered, commit() would not
-    // see it. The rest is offered again so that the system says why it stops.
-    QSaveFile file(answer->path);
-    errno = 0;
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 done = 0; written && done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        written = n > 0;
-        done += std::max<qint64>(n, 0);
-    }
-    if (!written || !file.commit()) {
-        // The system's error number, read before anything else can change it,
-        // gives the reason in the user's language.
-        const int err = errno;
-        const QString reason = err != 0 ? systemErrorText(err) : file.errorString();
-        file.cancelWriting();
+    if (const auto reason = writeWholeFile(answer->path, bytes)) {
         reportFailure(dialogs, QStringLiteral("L'exportation n'a pas pu être écrite dans ") +
                                    QDir::toNativeSeparators(answer->path) + QStringLiteral(" : ") +
-                                   reason);
+                                   *reason);
         return false;
     }
     return true;

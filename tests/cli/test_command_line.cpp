@@ -271,6 +271,68 @@ TEST(CommandLine, OnlyTheWindowNeedsTheWidgets) {
     }
 }
 
+// The chart draws with the widgets on the offscreen platform; the status line
+// needs neither.
+TEST(CommandLine, ChartDrawsStatusPrints) {
+    EXPECT_EQ(runnerFor({"horodial", "--chart", "x.png"}), Runner::Picture);
+    EXPECT_EQ(runnerFor({"horodial", "--data-dir", "--chart"}), Runner::Window);
+    EXPECT_EQ(runnerFor({"horodial", "--status", "--follow"}), Runner::Console);
+    EXPECT_EQ(runnerFor({"horodial", "--verbose"}), Runner::Window);
+
+    CommandLine line =
+        parse({QStringLiteral("--chart"), QStringLiteral("/tmp/a.SVG"), QStringLiteral("--plan"),
+               QStringLiteral("3"), QStringLiteral("--date"), QStringLiteral("2026-02-03"),
+               QStringLiteral("--size"), QStringLiteral("800x600"), QStringLiteral("--data-dir"),
+               QStringLiteral("/tmp/d")});
+    ASSERT_EQ(line.command, Command::Chart) << qPrintable(line.error);
+    EXPECT_EQ(line.chart.path, QStringLiteral("/tmp/a.SVG"));
+    EXPECT_EQ(line.chart.kind, ChartKind::Svg);
+    EXPECT_EQ(line.chart.plan, 3);
+    EXPECT_EQ(line.chart.today, QDate(2026, 2, 3));
+    EXPECT_EQ(line.chart.size, QSize(800, 600));
+    EXPECT_EQ(line.chart.folder, QStringLiteral("/tmp/d/"));
+    line = parse({QStringLiteral("--chart"), QStringLiteral("a.png")});
+    EXPECT_EQ(line.chart.size, QSize(640, 480));
+    EXPECT_EQ(line.chart.plan, 0);
+
+    line = parse({QStringLiteral("--status")});
+    ASSERT_EQ(line.command, Command::BarStatus);
+    EXPECT_EQ(line.barStatus.format, BarStatusFormat::Waybar);
+    EXPECT_FALSE(line.barStatus.follow);
+    line = parse({QStringLiteral("--status"), QStringLiteral("--follow"),
+                  QStringLiteral("--format"), QStringLiteral("text")});
+    EXPECT_EQ(line.barStatus.format, BarStatusFormat::Text);
+    EXPECT_TRUE(line.barStatus.follow);
+
+    const struct {
+        QStringList args;
+        QString error;
+    } refusals[] = {
+        {{QStringLiteral("--chart"), QStringLiteral("a.gif")},
+         QStringLiteral(
+             "horodial --chart : nom d'image non valide (.png ou .svg attendu) : a.gif")},
+        {{QStringLiteral("--chart"), QStringLiteral("a.png"), QStringLiteral("--size"),
+          QStringLiteral("10x10")},
+         QStringLiteral("horodial --chart : taille non valide (LxH attendu, de 200 à 10000 "
+                        "pixels) : 10x10")},
+        {{QStringLiteral("--chart"), QStringLiteral("a.png"), QStringLiteral("--status")},
+         QStringLiteral("horodial : --chart et --status s'excluent")},
+        {{QStringLiteral("--status"), QStringLiteral("--format"), QStringLiteral("json")},
+         QStringLiteral("horodial --status : format non valide (waybar ou text attendu) : json")},
+        {{QStringLiteral("--status"), QStringLiteral("--date"), QStringLiteral("2026-01-01")},
+         QStringLiteral("horodial --status : l'option --date ne s'emploie pas ici")},
+        {{QStringLiteral("--follow")},
+         QStringLiteral("horodial : l'option --follow ne s'emploie qu'avec --status")},
+        {{QStringLiteral("--size"), QStringLiteral("1x1")},
+         QStringLiteral("horodial : l'option --size ne s'emploie qu'avec --chart")},
+    };
+    for (const auto& r : refusals) {
+        line = parse(r.args);
+        EXPECT_EQ(line.command, Command::Refused);
+        EXPECT_EQ(line.error, r.error);
+    }
+}
+
 TEST(CommandLine, NameThatIsNotUtf8IsRefusedNotReplaced) {
     for (const QByteArrayList& raw : {QByteArrayList{"horodial", "--data-dir",
                                                      "/tmp/donn\xe9"

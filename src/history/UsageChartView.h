@@ -1,0 +1,51 @@
+#pragma once
+
+#include "history/UsageChart.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPaintDevice;
+
+class QChart;
+class QChartView;
+
+namespace horodial {
+
+// The usage chart of one plan: the current period day by day (the time of each
+// day as bars, the cumulated time as a line against the even pace of the
+// plan's hours, today marked) above the plan's last twelve periods, and the
+// plan's daily allowance below. The same widget is shown in the chart window
+// and drawn into a picture. Colours come from the program's palette; lines
+// differ by their dashes as well, and bars have a dark outline, so that a
+// black-and-white print still tells them apart.
+class UsageChartView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit UsageChartView(QWidget* parent = nullptr);
+
+    // Shows a plan's chart, or a line saying that there is none to show.
+    void showChart(const UsageChart& chart);
+    void showNothing(const QString& why);
+
+    QChart* dayChart() const { return m_dayChart; }
+    QChart* periodChart() const { return m_periodChart; }
+    QChartView* dayView() const { return m_dayView; }
+    QChartView* periodView() const { return m_periodView; }
+
+    // The chart laid out at a size and drawn on a device (a picture, an SVG
+    // generator) without being shown on a screen.
+    void drawOn(QPaintDevice& device, const QSize& size);
+
+  private:
+    QChart* m_dayChart;
+    QChart* m_periodChart;
+    QChartView* m_dayView;
+    QChartView* m_periodView;
+    QLabel* m_pacing;
+};
+
+} // namespace horodial
