@@ -1,5 +1,7 @@
 #include "CupsServer.h"
 
+#include "PrivateBus.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -108,15 +110,8 @@ CupsServer::~CupsServer() {
 }
 
 void CupsServer::stop() {
-    if (m_cupsd.state() == QProcess::NotRunning) {
-        return;
-    }
     // Asked to end, the server ends its jobs' filters itself and waits for them.
-    m_cupsd.terminate();
-    if (!m_cupsd.waitForFinished(10000)) {
-        m_cupsd.kill();
-        m_cupsd.waitForFinished(3000);
-    }
+    PrivateBus::stop(m_cupsd);
 }
 
 QProcessEnvironment CupsServer::environment() const {
