@@ -84,7 +84,7 @@ std::unique_ptr<QtLinePrinter> QtLinePrinter::forDefaultPrinter(const QString& p
             p->m_spool->close();
             p->m_printer.setOutputFileName(p->m_spool->fileName());
         } else {
-            p->m_folderError =
+            p->m_setupError =
                 QStringLiteral("Le fichier temporaire de l'impression n'a pas pu être créé (%1).")
                     .arg(p->m_spool->errorString());
         }
@@ -103,7 +103,7 @@ std::unique_ptr<QtLinePrinter> QtLinePrinter::forDefaultPrinter(const QString& p
         path = dir.filePath(base.chopped(4) + QStringLiteral("-%1.pdf").arg(k));
     }
     auto p = toPdf(path);
-    p->m_folderError = folderError;
+    p->m_setupError = folderError;
     return p;
 }
 
@@ -120,8 +120,8 @@ bool QtLinePrinter::ensureStarted() {
     if (m_started) {
         return true;
     }
-    if (!m_folderError.isEmpty()) {
-        fail(m_folderError);
+    if (!m_setupError.isEmpty()) {
+        fail(m_setupError);
         return false;
     }
     if (!m_painter.begin(&m_printer)) {

@@ -61,7 +61,7 @@ class QtLinePrinter final : public LinePrinter {
     std::unique_ptr<QTemporaryFile> m_spool;
     PrintJob m_job;
     QString m_error;
-    QString m_folderError;
+    QString m_setupError; // a failure known before the document starts
     bool m_toFile = false;
     bool m_started = false;
     bool m_ended = false;
