@@ -37,11 +37,14 @@ namespace {
 
 const QString kApp = QStringLiteral("Horodial");
 // Club, a one-hour plan with 59 minutes used today: its day's share is used,
-// and a connection starts in its last minute.
+// and a connection starts in its last minute. Free, a one-hour plan used up
+// today: a connection starts with it used up.
 const Shown kClubDayShare{
     kApp, QStringLiteral("Club : la part du jour est utilisée."), {}, QStringLiteral("NORMAL")};
 const Shown kClubLastMinute{kApp, QStringLiteral("Attention : Club dernière minute du forfait."),
                             QString(), QStringLiteral("CRITICAL")};
+const Shown kFreeUsedUp{kApp, QStringLiteral("Attention Forfait Free épuisé."), QString(),
+                        QStringLiteral("CRITICAL")};
 
 // What a test compares of a notification: the day share's body depends on
 // the date.
@@ -81,23 +84,28 @@ struct Desktop {
         return daemon->startError();
     }
 
-    // Club (1 h, 59 min used today, entry Club) and Wanadoo (20 h, entry Orange).
+    // Club (1 h, 59 min used today, entry Club), Free (1 h, 60 min used today,
+    // entry Free) and Wanadoo (20 h, entry Orange).
     QString makeData() {
         const QString folder = dir.path() + QStringLiteral("data%1/").arg(++runs);
         QDir().mkpath(folder);
         const int club = PlanFiles(folder).create(planInput(QStringLiteral("Club"), 1, 1)).value();
+        const int free = PlanFiles(folder).create(planInput(QStringLiteral("Free"), 1, 1)).value();
         const int wanadoo = PlanFiles(folder).create(planInput(QStringLiteral("Wanadoo"))).value();
         EXPECT_FALSE(AssocFile(folder).append(QStringLiteral("Club"), club));
+        EXPECT_FALSE(AssocFile(folder).append(QStringLiteral("Free"), free));
         EXPECT_FALSE(AssocFile(folder).append(QStringLiteral("Orange"), wanadoo));
         const QDate today = QDate::currentDate();
-        EXPECT_TRUE(
-            LogFile(folder)
-                .append(connection(0, 59, 0, today.day(), today.month(), today.year(), club, 1))
-                .ok());
+        for (const auto& [plan, minutes] : {std::pair{club, 59}, std::pair{free, 60}}) {
+            EXPECT_TRUE(LogFile(folder)
+                            .append(connection(minutes / 60, minutes % 60, 0, today.day(),
+                                               today.month(), today.year(), plan, 1))
+                            .ok());
+        }
         return folder;
     }
     void modemSays(const QByteArray& active) {
-        dir.write(QStringLiteral("modem.txt"), "entry Club\nentry Orange\n" + active);
+        dir.write(QStringLiteral("modem.txt"), "entry Club\nentry Free\nentry Orange\n" + active);
     }
 
     // The program, over fresh data, hidden in the notification area.
@@ -128,10 +136,10 @@ struct Desktop {
         ASSERT_TRUE(inTray) << "no icon in the notification area";
     }
 
-    // Connects through Club, whose debit warns of the last minute at once; back
-    // once the warning's message box is on the screen.
-    void connectClubUntilTheWarning() {
-        modemSays("active Club connected\n");
+    // Connects through an entry whose plan's debit warns at once; back once the
+    // warning's message box is on the screen.
+    void connectUntilTheWarning(const QByteArray& entry = "Club") {
+        modemSays("active " + entry + " connected\n");
         const QString pid = QString::number(program->pid());
         const bool box = XSession::waitUntil(
             [&] {
@@ -171,17 +179,21 @@ struct Desktop {
 } // namespace
 
 TEST(NotificationsE2e, WarningsGoOutWhileHiddenOnceAcrossARestart) {
-    START_DESKTOP(d);
-    d.start();
-    EXPECT_EQ(d.shownOnce(1), QList<Shown>{kClubDayShare});
-    d.connectClubUntilTheWarning();
-    EXPECT_EQ(d.shownOnce(2), (QList<Shown>{kClubDayShare, kClubLastMinute}));
+    const std::pair<QByteArray, Shown> cases[] = {{"Club", kClubLastMinute}, {"Free", kFreeUsedUp}};
+    for (const auto& [entry, warning] : cases) {
+        SCOPED_TRACE(entry.toStdString());
+        START_DESKTOP(d);
+        d.start();
+        EXPECT_EQ(d.shownOnce(1), QList<Shown>{kClubDayShare});
+        d.connectUntilTheWarning(entry);
+        EXPECT_EQ(d.shownOnce(2), (QList<Shown>{kClubDayShare, warning}));
 
-    // Started again the same day, over the same data: nothing already told is
-    // told again.
-    d.start();
-    d.connectClubUntilTheWarning();
-    EXPECT_EQ(d.shownOnce(0), (QList<Shown>{kClubDayShare, kClubLastMinute}));
+        // Started again the same day, over the same data: nothing already told
+        // is told again.
+        d.start();
+        d.connectUntilTheWarning(entry);
+        EXPECT_EQ(d.shownOnce(0), (QList<Shown>{kClubDayShare, warning}));
+    }
 }
 
 TEST(NotificationsE2e, RecordingNoticeGoesOutWhileHidden) {
@@ -208,6 +220,6 @@ TEST(NotificationsE2e, NoneOnceTurnedOff) {
     QDir().mkpath(d.config + QStringLiteral("/horodial"));
     d.dir.write(QStringLiteral("config/horodial/notifications.ini"), "[General]\nenabled=false\n");
     d.start();
-    d.connectClubUntilTheWarning();
+    d.connectUntilTheWarning();
     EXPECT_EQ(d.shownOnce(0), QList<Shown>{});
 }
