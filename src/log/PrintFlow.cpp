@@ -54,6 +54,7 @@ PrintOutcome printLog(Dialogs& dialogs, const Clock& clock, const PrinterFactory
     QString error;
     QString destination;
     bool toFile = false;
+    PrintJob job;
     if (printer == nullptr) {
         error = QStringLiteral("Aucune imprimante n'est disponible.");
     } else {
@@ -61,6 +62,7 @@ PrintOutcome printLog(Dialogs& dialogs, const Clock& clock, const PrinterFactory
         error = printer->endDocument();
         destination = printer->destination();
         toFile = printer->toFile();
+        job = printer->job();
     }
     if (busy) {
         busy(false);
@@ -75,6 +77,24 @@ PrintOutcome printLog(Dialogs& dialogs, const Clock& clock, const PrinterFactory
         dialogs.inform(QStringLiteral("Pas d'imprimante par défaut : la liste de vos connexions a "
                                       "été enregistrée dans le fichier\n") +
                            destination,
+                       QStringLiteral("Impression"), Dialogs::Icon::Information);
+    } else if (job.waiting) {
+        // The server took the job, but its printer will not print it until
+        // someone starts the printer again.
+        QString text = QStringLiteral("La liste de vos connexions attend dans la file "
+                                      "d'impression de « %1 » (travail n° %2) : cette imprimante "
+                                      "est arrêtée.")
+                           .arg(destination)
+                           .arg(job.number);
+        if (!job.reason.isEmpty()) {
+            text += QLatin1Char('\n') + job.reason;
+        }
+        dialogs.inform(text, QStringLiteral("Impression"), Dialogs::Icon::Warning);
+    } else {
+        dialogs.inform(QStringLiteral("La liste de vos connexions a été envoyée à l'imprimante "
+                                      "« %1 » (travail n° %2).")
+                           .arg(destination)
+                           .arg(job.number),
                        QStringLiteral("Impression"), Dialogs::Icon::Information);
     }
     return PrintOutcome::Printed;

@@ -26,8 +26,10 @@ enum class PrintOutcome { EmptyHistory, Declined, Printed, Failed };
 using PrinterFactory = std::function<std::unique_ptr<LinePrinter>()>;
 
 // "Imprimer": refuses an empty history, asks for confirmation, then prints the
-// pages on a printer made only once the user said yes. A document that went to
-// a file is named to the user; a failure is reported and never shown as done.
+// pages on a printer made only once the user said yes. The user is told where
+// the document went: the file, or the printer and the job's number in its
+// queue, with a warning when the printer is stopped; a failure is reported and
+// never shown as done.
 // busy(true) and busy(false) frame the printing (the busy pointer).
 PrintOutcome printLog(Dialogs& dialogs, const Clock& clock, const PrinterFactory& makePrinter,
                       const PrintRequest& request,

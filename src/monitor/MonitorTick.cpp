@@ -173,7 +173,8 @@ void MonitorTick::connectedTick() {
 
     // Rising edge: the start is kept in temp.don; the end and the duration read 0
     // until the connection ends, so that a crash leaves a connection "running".
-    if (m_state.enconex != 1) {
+    const bool risingEdge = m_state.enconex != 1;
+    if (risingEdge) {
         m_pictures.show(P::Image2);
         m_strip.setConnectedMarker(true);
         const QDateTime now = m_clock.now();
@@ -204,7 +205,12 @@ void MonitorTick::connectedTick() {
     }
     m_strip.showEnd(QStringLiteral(" En cours"));
 
-    const QString elapsed = elapsedText(m_hdebut, wholeSeconds(m_clock.timeOfDay()));
+    // The tick that saw the connection come up counts from the instant it took
+    // as the start, whatever storing it took: its elapsed time reads 00:00:00,
+    // so that the plan is debited at once (a plan in its last minute or used up
+    // is warned of as the connection starts).
+    const QString elapsed =
+        elapsedText(m_hdebut, risingEdge ? m_hdebut : wholeSeconds(m_clock.timeOfDay()));
     m_strip.showDuration(elapsed);
     m_strip.setCaption(elapsed + QStringLiteral(" - Horodial -"));
     const QString hours = elapsed.mid(0, 2);

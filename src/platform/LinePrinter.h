@@ -4,6 +4,13 @@
 
 namespace horodial {
 
+// What the print server said of a document it took, once the document ended.
+struct PrintJob {
+    int number = 0;       // the server's number for the job; 0 when it went to no server
+    bool waiting = false; // the printer is stopped: the job waits in its queue
+    QString reason;       // what the printer says of its state, when it says something
+};
+
 // A line printer: font, lines of text, bold, colour, pages.
 class LinePrinter {
   public:
@@ -21,6 +28,8 @@ class LinePrinter {
     // True when the document goes to a file instead of a printer, so that the
     // user is told where to find it.
     virtual bool toFile() const = 0;
+    // After an endDocument that succeeded on a printer: the job in its queue.
+    virtual PrintJob job() const = 0;
 };
 
 } // namespace horodial

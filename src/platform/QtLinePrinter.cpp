@@ -1,5 +1,6 @@
 #include "platform/QtLinePrinter.h"
 
+#include "platform/CupsQueue.h"
 #include "platform/Fonts.h"
 
 #include <QDir>
@@ -68,10 +69,25 @@ std::unique_ptr<QtLinePrinter> QtLinePrinter::forDefaultPrinter(const QString& p
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
         std::unique_ptr<QtLinePrinter> p(new QtLinePrinter());
-        p->m_printer.setPrinterName(info.printerName());
-        p->m_printer.setDocName(QStringLiteral("Horodial"));
-        p->m_printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        p->m_queue = info.printerName();
         p->m_destination = info.description().isEmpty() ? info.printerName() : info.description();
+        // The pages on the printer's paper, into the file the server is given.
+        const QPageSize paper = info.defaultPageSize();
+        p->m_printer.setOutputFormat(QPrinter::PdfFormat);
+        p->m_printer.setPageSize(paper.isValid() ? paper : QPageSize(QPageSize::A4));
+        p->m_printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        p->m_printer.setCreator(QStringLiteral("Horodial"));
+        p->m_printer.setDocName(QStringLiteral("Horodial"));
+        p->m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                      QStringLiteral("/horodial-XXXXXX.pdf"));
+        if (p->m_spool->open()) {
+            p->m_spool->close();
+            p->m_printer.setOutputFileName(p->m_spool->fileName());
+        } else {
+            p->m_setupError =
+                QStringLiteral("Le fichier temporaire de l'impression n'a pas pu être créé (%1).")
+                    .arg(p->m_spool->errorString());
+        }
         return p;
     }
     // No printer: a PDF in the folder, never over an earlier printout.
@@ -87,7 +103,7 @@ std::unique_ptr<QtLinePrinter> QtLinePrinter::forDefaultPrinter(const QString& p
         path = dir.filePath(base.chopped(4) + QStringLiteral("-%1.pdf").arg(k));
     }
     auto p = toPdf(path);
-    p->m_folderError = folderError;
+    p->m_setupError = folderError;
     return p;
 }
 
@@ -104,8 +120,8 @@ bool QtLinePrinter::ensureStarted() {
     if (m_started) {
         return true;
     }
-    if (!m_folderError.isEmpty()) {
-        fail(m_folderError);
+    if (!m_setupError.isEmpty()) {
+        fail(m_setupError);
         return false;
     }
     if (!m_painter.begin(&m_printer)) {
@@ -194,6 +210,27 @@ QString QtLinePrinter::endDocument() {
         } else if (m_toFile && !pdfIsComplete(m_destination)) {
             fail(QStringLiteral("Le fichier « %1 » n'a pas pu être écrit en entier.")
                      .arg(QDir::toNativeSeparators(m_destination)));
+        } else if (!m_toFile && !pdfIsComplete(m_spool->fileName())) {
+            fail(QStringLiteral("Le document pour l'imprimante « %1 » n'a pas pu être écrit en "
+                                "entier dans le dossier temporaire.")
+                     .arg(m_destination));
+        } else if (!m_toFile) {
+            const CupsQueue::Submission sent =
+                CupsQueue(m_queue).submit(m_spool->fileName(), QStringLiteral("Horodial"),
+                                          m_printer.pageLayout().pageSize().key());
+            switch (sent.failure) {
+            case CupsQueue::Failure::None:
+                m_job = sent.job;
+                break;
+            case CupsQueue::Failure::Refused:
+                fail(QStringLiteral("L'imprimante « %1 » a refusé le travail (%2).")
+                         .arg(m_destination, sent.serverText));
+                break;
+            case CupsQueue::Failure::Unreachable:
+                fail(QStringLiteral("Le serveur d'impression ne répond pas (%1).")
+                         .arg(sent.serverText));
+                break;
+            }
         }
     }
     m_ended = true;

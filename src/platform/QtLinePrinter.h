@@ -7,12 +7,16 @@
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <memory>
 
 namespace horodial {
 
 // A line printer over QPrinter: the system's default printer, or a PDF file.
+// For a printer the pages are made as a PDF in a temporary file, which the
+// print server takes as one job once the document ends: its answer (the job's
+// number, or why it refused the job) is what the user is told.
 // Lines go down the page at the font's line spacing, packed closer where
 // needed so that at least kLinesPerPage lines fit on a page; a line that finds
 // no room left starts a new page. Any failure is kept and given back by
@@ -40,6 +44,7 @@ class QtLinePrinter final : public LinePrinter {
     QString endDocument() override;
     QString destination() const override { return m_destination; }
     bool toFile() const override { return m_toFile; }
+    PrintJob job() const override { return m_job; }
 
   private:
     QtLinePrinter();
@@ -52,8 +57,11 @@ class QtLinePrinter final : public LinePrinter {
     QFont m_font;
     QColor m_color = Qt::black;
     QString m_destination;
+    QString m_queue; // the print server's queue; empty for a PDF file
+    std::unique_ptr<QTemporaryFile> m_spool;
+    PrintJob m_job;
     QString m_error;
-    QString m_folderError;
+    QString m_setupError; // a failure known before the document starts
     bool m_toFile = false;
     bool m_started = false;
     bool m_ended = false;

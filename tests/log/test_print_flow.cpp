@@ -85,7 +85,13 @@ TEST(PrintFlow, YesPrintsTheLaidOutPagesOnce) {
     EXPECT_EQ(run.out.made, 1);
     EXPECT_EQ(run.out.ended, 1);
     EXPECT_EQ(run.busy, (QList<bool>{true, false}));
-    EXPECT_EQ(run.dialogs.asked.size(), 1); // the confirmation alone: a printer says nothing more
+    // The print server took the job: the printer and the job's number are told.
+    ASSERT_EQ(run.dialogs.asked.size(), 2);
+    EXPECT_EQ(run.dialogs.asked[1].text,
+              QStringLiteral("La liste de vos connexions a été envoyée à l'imprimante « fake » "
+                             "(travail n° 7)."));
+    EXPECT_EQ(run.dialogs.asked[1].title, QStringLiteral("Impression"));
+    EXPECT_EQ(run.dialogs.asked[1].icon, Dialogs::Icon::Information);
 
     PrintInput in;
     in.history = r.history;

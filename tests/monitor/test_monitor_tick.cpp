@@ -269,6 +269,17 @@ TEST(MonitorTick, DebitAtTheRisingEdgeAndAtEachSecondZero) {
     m.tickAt(at("11:06:30"), true);
     EXPECT_EQ(m.window.debits.last(), QStringLiteral("07 01"));
     EXPECT_EQ(m.field(StateFile::Hours, 6), storedText("01"));
+
+    // The tick that sees the connection come up debits at once, however long
+    // storing the start takes (temp.don is synced to the disk).
+    Monitor slow;
+    slow.associate(2, 2);
+    slow.window.onShowStart = [&slow] { slow.clock.advanceSeconds(1); };
+    slow.tickAt(at("09:59:30"), true);
+    EXPECT_EQ(slow.window.debits, strings({"00 00"}));
+    slow.window.onShowStart = nullptr;
+    slow.tickAt(at("09:59:32"), true);
+    EXPECT_EQ(slow.window.caption, QStringLiteral("00:00:02 - Horodial -"));
 }
 
 TEST(MonitorTick, BlinkOnEveryThirdTick) {

@@ -63,43 +63,76 @@ TEST(XdgAutostart, ExecQuotesWhatLaunchersWouldReadSpecially) {
     }
 }
 
-// The entry as a launcher reads it: the desktop's validator accepts it and
-// GLib's launcher runs the program with exactly the arguments given.
-TEST(XdgAutostart, LauncherRunsTheCommandAsGiven) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString programFolder = dir.path() + QStringLiteral("/l'appli & co (2) $HOME");
-    ASSERT_TRUE(QDir().mkpath(programFolder));
-    const QString program = programFolder + QStringLiteral("/horo dial");
-    const QString argvFile = dir.path() + QStringLiteral("/argv.txt");
-    ASSERT_TRUE(writeFile(program, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; "
-                                   "done > \"$(dirname \"$0\")/../argv.txt\"\n"));
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner | QFile::ExeOther));
-    const QStringList command{program, QStringLiteral("--data-dir"),
-                              QStringLiteral("/tmp/mes données/50%/a\\b \"q\" `x`")};
+// The entry as a session's readers run it: the desktop's validator accepts it,
+// and the program is started with exactly the arguments given by dex (the
+// autostart reader of small sessions) for a program and a data folder with
+// spaces, and by GLib's launcher for names with quotes, `$`, `%` and the other
+// characters a shell or a launcher reads specially. dex mis-reads some escapes
+// the entry rules allow, so it gets only the names a folder usually has.
+TEST(XdgAutostart, SessionReadersRunTheCommandAsGiven) {
+    struct Case {
+        const char* reader;
+        QString programFolder;
+        QString dataFolder;
+    };
+    const Case cases[] = {
+        {"dex", QStringLiteral("Mes Applis"), QStringLiteral("/tmp/mes données/")},
+        {"gio", QStringLiteral("l'appli & co (2) $HOME"),
+         QStringLiteral("/tmp/mes données/50%/a\\b \"q\" 'c' `x` $USER %u/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString programFolder = dir.path() + QLatin1Char('/') + c.programFolder;
+        ASSERT_TRUE(QDir().mkpath(programFolder));
+        const QString program = programFolder + QStringLiteral("/horo dial");
+        const QString argvFile = dir.path() + QStringLiteral("/argv.txt");
+        ASSERT_TRUE(writeFile(program,
+                              "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; "
+                              "done > \"$(dirname \"$0\")/../argv.txt\"\n"));
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ExeOwner | QFile::ExeOther));
+        const QStringList command{program, QStringLiteral("--data-dir"), c.dataFolder};
 
-    XdgAutostart autostart(dir.path() + QStringLiteral("/config"));
-    ASSERT_EQ(autostart.enable(command), std::nullopt);
+        // The configuration folders of a session of the test's own: its
+        // autostart entries are this program's alone.
+        const QString config = dir.path() + QStringLiteral("/config");
+        XdgAutostart autostart(config);
+        ASSERT_EQ(autostart.enable(command), std::nullopt);
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/xdg")));
 
-    QProcess validate;
-    validate.start(QStringLiteral("desktop-file-validate"), {autostart.entryPath()});
-    ASSERT_TRUE(validate.waitForFinished(30000)) << "desktop-file-validate (desktop-file-utils)";
-    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+        QProcess validate;
+        validate.start(QStringLiteral("desktop-file-validate"), {autostart.entryPath()});
+        ASSERT_TRUE(validate.waitForFinished(30000))
+            << "desktop-file-validate (desktop-file-utils)";
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
 
-    QProcess launch;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    launch.setProcessEnvironment(env);
-    launch.start(QStringLiteral("gio"), {QStringLiteral("launch"), autostart.entryPath()});
-    ASSERT_TRUE(launch.waitForFinished(30000)) << "gio (libglib2.0-bin)";
-    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
-    // The launcher does not wait for the program.
-    for (int i = 0; i < 100 && !QFileInfo(argvFile).size(); ++i) {
-        ::usleep(50000);
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.path() + QStringLiteral("/xdg"));
+        reader.setProcessEnvironment(env);
+        reader.setProcessChannelMode(QProcess::MergedChannels);
+        if (QLatin1String(c.reader) == QLatin1String("dex")) {
+            // Every autostart entry of the session, waiting for each program.
+            reader.start(QStringLiteral("dex"),
+                         {QStringLiteral("--autostart"), QStringLiteral("--wait")});
+        } else {
+            reader.start(QStringLiteral("gio"), {QStringLiteral("launch"), autostart.entryPath()});
+        }
+        ASSERT_TRUE(reader.waitForFinished(30000)) << c.reader << " (Debian dex, libglib2.0-bin)";
+        const QString said = QString::fromUtf8(reader.readAll());
+        EXPECT_EQ(reader.exitCode(), 0) << said.toStdString();
+        // GLib's launcher does not wait for the program.
+        for (int i = 0; i < 100 && !QFileInfo(argvFile).size(); ++i) {
+            ::usleep(50000);
+        }
+        EXPECT_EQ(QString::fromUtf8(readFile(argvFile)),
+                  command.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+            << "reader said: " << said.toStdString();
     }
-    EXPECT_EQ(QString::fromUtf8(readFile(argvFile)),
-              command.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 TEST(XdgAutostart, EntryIsWrittenWholeOrNotAtAll) {

@@ -23,11 +23,12 @@ struct FakePrintout {
     int made = 0;              // printers made by the factory
     int ended = 0;             // documents ended
 
-    // What the printers answer: a failure text at the end, and whether the
-    // document went to a file.
+    // What the printers answer: a failure text at the end, whether the
+    // document went to a file, and else the job the print server took.
     QString failure;
     bool toFile = false;
     QString destination = QStringLiteral("fake");
+    PrintJob job{7, false, QString()};
 
     // A factory of printers that all write here (Services::makePrinter).
     std::function<std::unique_ptr<LinePrinter>()> factory();
@@ -59,6 +60,7 @@ class FakeLinePrinter final : public LinePrinter {
     }
     QString destination() const override { return m_out.destination; }
     bool toFile() const override { return m_out.toFile; }
+    PrintJob job() const override { return m_out.toFile ? PrintJob() : m_out.job; }
 
   private:
     FakePrintout& m_out;

@@ -46,6 +46,7 @@ class FakeMonitorWindow final : public MonitorWindow {
 
     std::function<void()> onVerifassoc;
     std::function<void()> onLetEventsRun;
+    std::function<void()> onShowStart;
     std::function<void()> onPressRecord;
     std::function<void()> onLeaveEntry;
 
@@ -77,7 +78,12 @@ class FakeMonitorWindow final : public MonitorWindow {
         marker = connected;
         calls << QStringLiteral("marker %1").arg(connected ? 1 : 0);
     }
-    void showStart(const QString& text) override { label21 = text; }
+    void showStart(const QString& text) override {
+        label21 = text;
+        if (onShowStart) {
+            onShowStart();
+        }
+    }
     void showEnd(const QString& text) override { label22 = text; }
     void showDuration(const QString& text) override { label23 = text; }
     void setCaption(const QString& text) override { caption = text; }
