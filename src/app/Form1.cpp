@@ -335,8 +335,16 @@ void Form1::tick() {
 
 void Form1::defidate() {
     const QDate today = m_services.clock.today();
+    const bool dayTurned = m_dayShown.isValid() && m_dayShown != today;
     m_planLines->defidate(today, resol());
     m_dayShown = today;
+    if (dayTurned) {
+        // A new day may begin a plan's new period: the history of the current
+        // period, the time left and the minutes the live debit counts from
+        // are those of today.
+        setToday();
+        chartar();
+    }
 }
 
 // ---- History ----

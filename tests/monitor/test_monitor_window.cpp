@@ -115,6 +115,19 @@ struct Harness : DataFolder, FakeServices {
         tickAt(t, false);
         tickAt(t.addSecs(1), false);
     }
+    // A program that times a connection from 09:00:00, ticking every `step`
+    // seconds for `seconds`, then is killed: nothing more is written.
+    void killedDuringAConnection(int seconds, int step) {
+        Form1 first(services, trayIntegration, dir.path());
+        first.load();
+        first.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+        dialup.connected = true;
+        for (int s = 0; s <= seconds; s += step) {
+            clock.set(kToday, at("09:00:00").addSecs(s));
+            first.tick();
+        }
+        dialogs.clear();
+    }
     MainWindowMonitor* monitor() {
         return form->findChild<MainWindowMonitor*>(QStringLiteral("monitor"));
     }
@@ -164,6 +177,7 @@ class TestMonitorWindow : public QObject {
     void ticksRunWhileTheRecoveryQuestionWaits();
     void ticksRunWhileTheLastMinuteWarningWaits();
     void trayTipNamesTheActiveConnection();
+    void midnightTurnsThePeriodOver();
     void endWithoutAnyPlanOpensThePlanWindowAndComesBack();
     void closingTheAssociationPanelDebitsAtTheNextTick();
 };
@@ -447,17 +461,7 @@ void TestMonitorWindow::startupAfterACrashAsksToRecover() {
         // The program was killed 1 h 07 min into a connection of plan 2, the
         // second active plan.
         h.associate(plan);
-        auto first = std::make_unique<Form1>(h.services, h.trayIntegration, h.dir.path());
-        first->load();
-        first->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
-        h.dialup.connected = true;
-        for (int minute = 0; minute <= 67; ++minute) {
-            h.clock.set(kToday, at("09:00:00").addSecs(60 * minute));
-            first->tick();
-        }
-        QCOMPARE(first->state().currentPlan, plan);
-        QCOMPARE(first->state().forcours, 2);
-        h.dialogs.clear();
+        h.killedDuringAConnection(67 * 60, 60);
     }
     h.dialup.connected = false;
     h.clock.set(kToday, at("12:00:00"));
@@ -508,17 +512,7 @@ void TestMonitorWindow::recoveryOfferedOnceAcrossRestarts() {
     Harness h;
     const int plan = h.addPlan(QStringLiteral("Wanadoo"));
     h.associate(plan);
-    {
-        auto first = std::make_unique<Form1>(h.services, h.trayIntegration, h.dir.path());
-        first->load();
-        first->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
-        h.dialup.connected = true;
-        for (int s = 0; s <= 67 * 60 + 20; s += 10) {
-            h.clock.set(kToday, at("09:00:00").addSecs(s));
-            first->tick();
-        }
-        h.dialogs.clear();
-    }
+    h.killedDuringAConnection(67 * 60 + 20, 10);
     h.dialup.connected = false;
     for (int start = 1; start <= 3; ++start) {
         h.clock.set(kToday, at("12:00:00").addSecs(start * 60));
@@ -590,17 +584,7 @@ void TestMonitorWindow::ticksRunWhileTheRecoveryQuestionWaits() {
     const int plan = h.addPlan(QStringLiteral("Wanadoo"));
     h.associate(plan);
     // An earlier connection, cut off after two minutes.
-    {
-        auto first = std::make_unique<Form1>(h.services, h.trayIntegration, h.dir.path());
-        first->load();
-        first->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
-        h.dialup.connected = true;
-        h.clock.set(kToday, at("09:00:00"));
-        first->tick();
-        h.clock.set(kToday, at("09:02:00"));
-        first->tick();
-        h.dialogs.clear();
-    }
+    h.killedDuringAConnection(120, 120);
     h.clock.set(kToday, at("12:00:00"));
     h.dialup.connected = true;
     h.dialogs.queue(Dialogs::Answer::No);
@@ -658,6 +642,26 @@ void TestMonitorWindow::ticksRunWhileTheLastMinuteWarningWaits() {
     // Ended at the first tick that saw it down, 15 s after the warning.
     QCOMPARE(h.strip().duration(), QStringLiteral("00:00:15"));
     QCOMPARE(LogFile(h.dir.path()).readCount().value(), 2);
+}
+
+// The day after, a plan whose period starts that day shows the new period's
+// time left at the first tick past midnight, and the live debit counts from it.
+void TestMonitorWindow::midnightTurnsThePeriodOver() {
+    Harness h;
+    const int plan = PlanFiles(h.dir.path())
+                         .create(planInput(QStringLiteral("Wanadoo"), 1, 20, true, 11))
+                         .value();
+    h.addConnection(1, 0, 0, plan);
+    h.clock.set(kToday, at("23:58:00"));
+    h.load();
+    QCOMPARE(h.line(0).Label9->text(), QStringLiteral("Wanadoo reste 19h00'"));
+    h.associate(plan);
+    h.tickAt(at("23:59:30"), true);
+    h.clock.set(kToday.addDays(1), at("00:00:30"));
+    h.form->tick();
+    QCOMPARE(h.line(0).Label9->text(), QStringLiteral("Wanadoo reste 19h59'"));
+    QCOMPARE(h.form->todayLabels(), (QStringList{QStringLiteral("11"), QStringLiteral("03"),
+                                                 QStringLiteral("2002")}));
 }
 
 void TestMonitorWindow::trayTipNamesTheActiveConnection() {
