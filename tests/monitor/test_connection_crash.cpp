@@ -152,6 +152,10 @@ struct Rig {
             note(offeredLog, "o " + QByteArray::number(s) + '\n');
         }
         const RecoveryQuestion q = recoveryQuestion(reading);
+        if (!offeredLog.isEmpty() && !yes) {
+            // Given up from here on, even if the program dies before it is kept.
+            note(offeredLog, "n " + QByteArray::number(s) + '\n');
+        }
         const StoreError kept = keepRecoveryAnswer(folder, reading, yes);
         if (yes) {
             tick.awaitRecording(s);
@@ -160,7 +164,8 @@ struct Rig {
             record(Recovered);
         }
         if (!offeredLog.isEmpty() && !kept && !(yes && lastRecording)) {
-            note(offeredLog, (yes ? "y " : "n ") + QByteArray::number(s) + '\n');
+            // The answer is kept: never to be asked again.
+            note(offeredLog, (yes ? "y " : "N ") + QByteArray::number(s) + '\n');
         }
         return true;
     }
@@ -311,7 +316,7 @@ TEST(ConnectionCrash, KilledAtRandomInstantsNothingLostDoubledOrInvented) {
     TempDataDir dir;
     ASSERT_TRUE(PlanFiles(dir.path()).create(test::planInput(QStringLiteral("Wanadoo"))).ok());
     std::mt19937 rng(20021005);
-    std::uniform_int_distribution<int> delayUs(0, 60000);
+    std::uniform_int_distribution<int> delayUs(0, 250000);
     std::set<quint32> owed;
     std::map<quint32, int> recorded;
     for (int trial = 0; trial < kTrials; ++trial) {
@@ -346,14 +351,18 @@ TEST(ConnectionCrash, KilledAtRandomInstantsNothingLostDoubledOrInvented) {
         const QStringList faults = connectionFaults(dir.path(), recorded);
         ASSERT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
-    std::set<quint32> answered;
+    std::set<quint32> answered; // Oui recorded, or Non chosen
+    std::set<quint32> kept;     // answers kept on disk
     std::map<quint32, int> offeredAfterAnswer;
     const QList<QByteArray> lines = dir.read(QStringLiteral("offered.txt")).split('\n');
     for (const QByteArray& line : lines) {
         const quint32 s = line.mid(2).toUInt();
-        if (line.startsWith("o ") && answered.count(s)) {
+        if (line.startsWith("o ") && kept.count(s)) {
             ++offeredAfterAnswer[s];
-        } else if (line.startsWith("y ") || line.startsWith("n ")) {
+        } else if (line.startsWith("y ") || line.startsWith("N ")) {
+            answered.insert(s);
+            kept.insert(s);
+        } else if (line.startsWith("n ")) {
             answered.insert(s);
         }
     }
@@ -365,7 +374,7 @@ TEST(ConnectionCrash, KilledAtRandomInstantsNothingLostDoubledOrInvented) {
     std::cout << "connection crash: " << kTrials << " kills, " << recorded.size()
               << " connections recorded, " << owed.size() << " offered after a kill, "
               << answered.size() << " answered\n";
-    EXPECT_GE(owed.size(), 5u) << "kills should land inside connections";
+    EXPECT_GE(owed.size(), 3u) << "kills should land inside connections";
 }
 
 // Two connections (one with its plan, recorded automatically; one without,

@@ -654,14 +654,14 @@ void TestMonitorWindow::midnightTurnsThePeriodOver() {
     h.addConnection(1, 0, 0, plan);
     h.clock.set(kToday, at("23:58:00"));
     h.load();
-    QCOMPARE(h.line(0).Label9->text(), QStringLiteral("Wanadoo reste 19h00'"));
+    QCOMPARE(h.line(0).Label9->text(), QStringLiteral("Wanadoo reste : 19h"));
     h.associate(plan);
     h.tickAt(at("23:59:30"), true);
     h.clock.set(kToday.addDays(1), at("00:00:30"));
     h.form->tick();
     QCOMPARE(h.line(0).Label9->text(), QStringLiteral("Wanadoo reste 19h59'"));
-    QCOMPARE(h.form->todayLabels(), (QStringList{QStringLiteral("11"), QStringLiteral("03"),
-                                                 QStringLiteral("2002")}));
+    QCOMPARE(h.form->todayLabels(),
+             (QStringList{QStringLiteral("11"), QStringLiteral("03"), QStringLiteral("2002")}));
 }
 
 void TestMonitorWindow::trayTipNamesTheActiveConnection() {
