@@ -100,11 +100,14 @@ struct Panel {
         QVERIFY(!AssocFile(dir.path()).append(entry, plan).failed());
     }
     void phonebook(const QStringList& entries) {
-        fake.entriesResult = DialupService::Entries{0, entries};
+        fake.entriesResult = DialupService::Entries();
+        fake.entriesResult.names = entries;
     }
     void connectedOn(const QString& name) {
         fake.connected = true;
-        fake.activeResult = DialupService::Active{0, true, name};
+        fake.activeResult = DialupService::Active();
+        fake.activeResult.any = true;
+        fake.activeResult.name = name;
     }
     QByteArray assocBytes() const { return dir.read(AssocFile::fileName()); }
 
@@ -477,7 +480,9 @@ void TestAssocFrames::phonebookNotListedKeepsTheAssociations() {
     p.addPlan(QStringLiteral("B"));
     p.associate(QStringLiteral("Orange"), 1);
     p.associate(QStringLiteral("Free"), 2);
-    p.fake.entriesResult = DialupService::Entries{error, {}, running};
+    p.fake.entriesResult = DialupService::Entries();
+    p.fake.entriesResult.error = error;
+    p.fake.entriesResult.running = running;
     p.fake.connected = true; // whatever the probe says, no question without a listing
     const QByteArray before = p.assocBytes();
 
@@ -557,7 +562,8 @@ void TestAssocFrames::connectionName() {
     p.connectedOn(QStringLiteral("Orange"));
     p.frame->Command18_Click();
     QCOMPARE(p.names->last().at(0).toString(), QStringLiteral("Orange"));
-    p.fake.activeResult = DialupService::Active{dialup_error::NmTimeout, false, QString()};
+    p.fake.activeResult = DialupService::Active();
+    p.fake.activeResult.error = dialup_error::NmTimeout;
     p.frame->Command18_Click();
     QCOMPARE(p.frame->Label330(), QStringLiteral("Orange"));
     QCOMPARE(p.texts(), QStringList{QStringLiteral("RasEnumConnections returns 901")});

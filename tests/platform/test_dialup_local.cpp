@@ -676,9 +676,10 @@ TEST(DialupStatus, PrintsTheBlockOfTheSimulatedModem) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("entry Zeta\nentry alpha\nentry Été\nactive Zeta connected\n");
     file.close();
-    const QString expected = QStringLiteral("backend: sim\nentries: 3\nentry: alpha\n"
-                                            "entry: Été\nentry: Zeta\nactive: Zeta\n"
-                                            "connected: yes\n");
+    const QString expected = QStringLiteral("backend: sim\nentries: 3\nentry: alpha (dial-up)\n"
+                                            "entry: Été (dial-up)\nentry: Zeta (dial-up)\n"
+                                            "active: Zeta\nactive kind: gsm\n"
+                                            "active metered: unknown\nconnected: yes\n");
     const StatusResult r = runStatus(QStringLiteral("sim:") + name);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, expected);
@@ -688,7 +689,28 @@ TEST(DialupStatus, PrintsTheBlockOfTheSimulatedModem) {
     file.write("active Mon FAI dialling\n");
     file.close();
     EXPECT_EQ(runStatus(QStringLiteral("sim:") + name).out,
-              QStringLiteral("backend: sim\nentries: 0\nactive: Mon FAI\nconnected: no\n"));
+              QStringLiteral("backend: sim\nentries: 0\nactive: Mon FAI\nactive kind: gsm\n"
+                             "active metered: unknown\nconnected: no\n"));
+}
+
+// Profiles of other kinds: followed when saved metered or reported metered
+// while active; the home line is neither listed nor looked at by the probe.
+TEST(DialupStatus, MeteredProfilesAndConnections) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("entry Orange\nprofile 802-3-ethernet yes Partage\n"
+               "profile 802-11-wireless no Maison\nprofile 802-11-wireless unknown Café\n"
+               "active Maison connected no\nactive Café dialling guess-yes\n"
+               "active Partage connected\ninterface usb0\n");
+    file.close();
+    EXPECT_EQ(runStatus(QStringLiteral("sim:") + name).out,
+              QStringLiteral("backend: sim\nentries: 3\nentry: Café (metered now)\n"
+                             "entry: Orange (dial-up)\nentry: Partage (metered)\n"
+                             "active: Partage\nactive kind: 802-3-ethernet\n"
+                             "active metered: unknown\nactive interface: usb0\n"
+                             "connected: no\n"));
 }
 
 TEST(DialupStatus, FailedEnumerationsPrintTheirNumber) {

@@ -418,6 +418,8 @@ DialupService::Active PppDialup::activeConnection() {
     if (result.error == 0 && !running.isEmpty()) {
         result.any = true;
         result.name = running.last().peer;
+        result.kind = QStringLiteral("ppp");
+        result.interfaceName = running.last().interfaceName;
     }
     return result;
 }
