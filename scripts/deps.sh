@@ -23,5 +23,6 @@ ensure_packages() {
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
     libgl-dev fonts-dejavu-core qt6-translations-l10n)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    dbus-daemon python3-dbusmock python3-dbus poppler-utils clang-format
+    dbus-daemon dbus-bin python3-dbusmock python3-dbus poppler-utils clang-format
+    network-manager iproute2
     xvfb openbox trayer xdotool x11-utils desktop-file-utils appstream libglib2.0-bin)

@@ -39,6 +39,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 0' TERM INT
 
+export DBUS_SYSTEM_BUS_ADDRESS=$ADDRESS
 ip netns add "$NS" 2>"$T/netns.log" || skip "network namespaces cannot be made here: $(cat "$T/netns.log")"
 ip netns add "$PEER" || skip "network namespaces cannot be made here"
 ip -n "$NS" link set lo up
@@ -81,7 +82,9 @@ ip netns exec "$NS" unshare -m --propagation private sh -ec "
 pids+=($!)
 started=
 for _ in $(seq 400); do
-    if [ "$(busctl --address="$ADDRESS" get-property $NM /org/freedesktop/NetworkManager $NM Startup 2>/dev/null)" = "b false" ]; then
+    if dbus-send --system --print-reply --dest=$NM /org/freedesktop/NetworkManager \
+        org.freedesktop.DBus.Properties.Get string:$NM string:Startup 2>/dev/null |
+        grep -q 'boolean false'; then
         started=yes
         break
     fi
