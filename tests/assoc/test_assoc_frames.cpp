@@ -155,6 +155,7 @@ class TestAssocFrames : public QObject {
     void nothingAssociatedIsAskedOnlyByTheCleanUp();
     void cleanUpRemovesInvalidAssociations_data();
     void cleanUpRemovesInvalidAssociations();
+    void associationLastsAsLongAsItsProfileExists();
     void emptyPhonebookIsToldOnce();
     void phonebookNotListedKeepsTheAssociations_data();
     void phonebookNotListedKeepsTheAssociations();
@@ -435,6 +436,31 @@ void TestAssocFrames::cleanUpRemovesInvalidAssociations() {
     p.frame->loadasso();
     QCOMPARE(p.dialogs.asked.size(), 1);
     QCOMPARE(p.assocBytes(), expected);
+}
+
+// The entry list shows the followed connections only, while an association
+// stays as long as its profile exists: the home line's profile, not followed
+// now, keeps its association; a deleted profile's association goes.
+void TestAssocFrames::associationLastsAsLongAsItsProfileExists() {
+    Panel p;
+    p.addPlan(QStringLiteral("A"));
+    p.addPlan(QStringLiteral("B"));
+    p.addPlan(QStringLiteral("C"));
+    p.associate(QStringLiteral("Orange"), 1);
+    p.associate(QStringLiteral("Maison"), 2);
+    p.associate(QStringLiteral("Ancien"), 3);
+    p.phonebook({QStringLiteral("Orange")});
+    p.fake.entriesResult.profiles = {
+        {QStringLiteral("Orange"), QStringLiteral("u1"), QStringLiteral("gsm"), false,
+         DialupService::Reason::Dialup},
+        {QStringLiteral("Maison"), QStringLiteral("u2"), QStringLiteral("802-11-wireless"), false,
+         DialupService::Reason::None},
+    };
+    p.frame->loadasso();
+    QCOMPARE(p.texts(), QStringList{golden::associationsRemoved(1)});
+    QCOMPARE(p.assocBytes(), assocImage(2, 0, {{"Orange", 1}, {"Maison", 2}, {"", 0}}));
+    QCOMPARE(p.frame->lstEntries->count(), 1);
+    QCOMPARE(p.frame->lstEntries->itemText(0), QStringLiteral("Orange"));
 }
 
 void TestAssocFrames::emptyPhonebookIsToldOnce() {
