@@ -92,5 +92,8 @@ for _ in $(seq 400); do
 done
 [ -n "$started" ] || { echo "NetworkManager did not start:" >&2; tail -20 "$T/nm.log" >&2; exit 1; }
 echo "ready $ADDRESS"
-# Until the test closes our standard input.
-cat >/dev/null
+# Until the test closes our standard input. The read runs apart and is waited
+# for, so that SIGTERM is handled at once rather than after the read ends.
+cat <&0 >/dev/null &
+pids+=($!)
+wait $!
