@@ -408,6 +408,18 @@ NetworkManagerDialup::activeReason(const QVariantMap& properties, const QDeadlin
     return ok;
 }
 
+NetworkManagerDialup::Outcome NetworkManagerDialup::activeWithReason(const QString& path,
+                                                                     const QDeadlineTimer& deadline,
+                                                                     QVariantMap* properties,
+                                                                     Reason* reason) {
+    *reason = Reason::None;
+    const Outcome outcome = activeConnectionProperties(path, deadline, CallTimeoutMs, properties);
+    if (outcome.kind != Outcome::Ok) {
+        return outcome;
+    }
+    return activeReason(*properties, deadline, CallTimeoutMs, reason);
+}
+
 bool NetworkManagerDialup::isConnected() {
     if (m_watching && !m_stale && m_bus.isConnected()) {
         return m_connected;
@@ -435,11 +447,8 @@ bool NetworkManagerDialup::askConnected(bool* known) {
     }
     for (const QString& path : paths) {
         QVariantMap properties;
-        Outcome outcome = activeConnectionProperties(path, deadline, CallTimeoutMs, &properties);
         Reason reason = Reason::None;
-        if (outcome.kind == Outcome::Ok) {
-            outcome = activeReason(properties, deadline, CallTimeoutMs, &reason);
-        }
+        const Outcome outcome = activeWithReason(path, deadline, &properties, &reason);
         if (outcome.kind == Outcome::Gone) {
             continue;
         }
@@ -511,11 +520,8 @@ DialupService::Entries NetworkManagerDialup::entries() {
     }
     for (const QString& path : paths) {
         QVariantMap properties;
-        outcome = activeConnectionProperties(path, deadline, CallTimeoutMs, &properties);
         Reason reason = Reason::None;
-        if (outcome.kind == Outcome::Ok) {
-            outcome = activeReason(properties, deadline, CallTimeoutMs, &reason);
-        }
+        outcome = activeWithReason(path, deadline, &properties, &reason);
         if (outcome.kind == Outcome::Gone) {
             continue;
         }
@@ -546,11 +552,8 @@ DialupService::Active NetworkManagerDialup::activeConnection() {
     QString device;
     for (const QString& path : paths) {
         QVariantMap properties;
-        outcome = activeConnectionProperties(path, deadline, CallTimeoutMs, &properties);
         Reason reason = Reason::None;
-        if (outcome.kind == Outcome::Ok) {
-            outcome = activeReason(properties, deadline, CallTimeoutMs, &reason);
-        }
+        outcome = activeWithReason(path, deadline, &properties, &reason);
         if (outcome.kind == Outcome::Gone) {
             continue;
         }

@@ -90,6 +90,9 @@ class NetworkManagerDialup final : public QObject, public DialupService {
     // its device only where its kind and the user's choice do not already tell.
     Outcome activeReason(const QVariantMap& properties, const QDeadlineTimer& deadline,
                          int callLimitMs, Reason* reason);
+    // An active connection's properties and why it is followed.
+    Outcome activeWithReason(const QString& path, const QDeadlineTimer& deadline,
+                             QVariantMap* properties, Reason* reason);
     Reason profileReason(const QString& kind, bool metered, const QString& key) const;
     // The probe itself: asks NetworkManager. Known is false when the answer is
     // not to be kept (a timeout, an error).
