@@ -30,6 +30,13 @@ FollowedFrame::FollowedFrame(Dialogs& dialogs, DialupService& dialup, QString co
     : QFrame(parent), m_dialogs(dialogs), m_dialup(dialup),
       m_configFolder(std::move(configFolder)) {
     setUpPanel(this, "suivies");
+    hide();
+}
+
+void FollowedFrame::makeContents() {
+    if (profiles != nullptr) {
+        return;
+    }
     Label1 = panelLabel(this, "Label1",
                         "Horodial chronomètre les connexions suivies : les connexions par modem, "
                         "celles que le système marque comme limitées (facturées au temps ou au "
@@ -56,7 +63,6 @@ FollowedFrame::FollowedFrame(Dialogs& dialogs, DialupService& dialup, QString co
 
     connect(profiles, &QTreeWidget::itemChanged, this, &FollowedFrame::itemChanged);
     connect(fermer, &QPushButton::clicked, this, &FollowedFrame::close);
-    hide();
 }
 
 QString FollowedFrame::kindText(const QString& kind) {
@@ -90,6 +96,7 @@ void FollowedFrame::applyStoredChoice() {
 }
 
 void FollowedFrame::open() {
+    makeContents();
     m_chosen = FollowedChoice(m_configFolder).read();
     m_dialup.setChosen(m_chosen);
     const DialupService::Entries entries = m_dialup.entries();

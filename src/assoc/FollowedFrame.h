@@ -29,12 +29,13 @@ class FollowedFrame : public QFrame {
 
     // Gives the dial-up service the choice kept in the settings file (at start).
     void applyStoredChoice();
-    // Lists the profiles and shows the panel.
+    // Lists the profiles and shows the panel (its contents are made the first time).
     void open();
 
     // A kind of connection as the list shows it ("Ethernet", "Wi-Fi", ...).
     static QString kindText(const QString& kind);
 
+    // Made at the first open().
     QLabel* Label1 = nullptr;
     QTreeWidget* profiles = nullptr;
     QLabel* Label2 = nullptr; // no profile, or the listing failed
@@ -45,6 +46,7 @@ class FollowedFrame : public QFrame {
     void menusEnabledRequested(bool enabled);
 
   private:
+    void makeContents();
     void itemChanged(QTreeWidgetItem* item);
     void close();
 

@@ -81,6 +81,12 @@ TEST(PppEntries, PeerFilesWithoutHiddenOrBackupFiles) {
     EXPECT_EQ(sortedEntryNames(entries.names),
               (QStringList{QStringLiteral("Free Télécom"), QStringLiteral("orange"),
                            QStringLiteral("provider")}));
+    // Each peer is a dial-up profile, followed as such.
+    ASSERT_EQ(entries.profiles.size(), 3);
+    for (const auto& profile : entries.profiles) {
+        EXPECT_EQ(profile.kind, QStringLiteral("ppp"));
+        EXPECT_EQ(profile.reason, horodial::DialupService::Reason::Dialup);
+    }
 }
 
 TEST(PppEntries, MissingFolderIsNotRunningEmptyOneIsListedUnreadableOneIsAnError) {

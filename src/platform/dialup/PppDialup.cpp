@@ -200,7 +200,10 @@ DialupService::Entries PppDialup::entries() {
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& file : files) {
         if (file.isFile() && !isIgnoredPeerFile(file.fileName())) {
+            // Every peer is a dial-up connection, followed as such.
             result.names.append(file.fileName());
+            result.profiles.append(Profile{file.fileName(), file.fileName(),
+                                           QStringLiteral("ppp"), false, Reason::Dialup});
         }
     }
     return result;
