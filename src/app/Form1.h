@@ -193,7 +193,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     EntryFrame* Frame7 = nullptr;
     AssociationFrame* Frame11 = nullptr;
     BlockingFrame* Frame10 = nullptr;
-    FollowedFrame* m_followed = nullptr; // "Connexions suivies…"
+    FollowedFrame* m_followed = nullptr;    // "Connexions suivies…"
     MainWindowMonitor* m_monitor = nullptr; // the last-connection strip and the notice
     QLineEdit* Text7 = nullptr;             // focus holder outside the visible area
     HistoryController* m_historyView = nullptr;

@@ -13,8 +13,7 @@ const QString kChosen = QStringLiteral("followed/chosen");
 
 } // namespace
 
-FollowedChoice::FollowedChoice(const QString& configFolder)
-    : m_file(settingsFile(configFolder)) {}
+FollowedChoice::FollowedChoice(const QString& configFolder) : m_file(settingsFile(configFolder)) {}
 
 QString FollowedChoice::userConfigFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -37,10 +37,10 @@ class DialupService {
 
     // A saved connection profile, followed or not.
     struct Profile {
-        QString name;         // what the phonebook and the associations call it
-        QString key;          // what the user's choice keeps (stable across renames where the system has it)
-        QString kind;         // the system's kind of connection ("gsm", "802-3-ethernet", "ppp", ...)
-        bool metered = false; // the saved profile says the connection is metered
+        QString name; // what the phonebook and the associations call it
+        QString key; // what the user's choice keeps (stable across renames where the system has it)
+        QString kind; // the system's kind of connection ("gsm", "802-3-ethernet", "ppp", ...)
+        bool metered = false;         // the saved profile says the connection is metered
         Reason reason = Reason::None; // why it is followed, or None
     };
 
@@ -49,7 +49,7 @@ class DialupService {
     // (nothing could be asked; no names). Only a listing tells what the phonebook
     // holds: the other two say nothing about the entries that exist.
     struct Entries {
-        int error = 0; // 0 on success, otherwise a stable number shown to the user
+        int error = 0;         // 0 on success, otherwise a stable number shown to the user
         QStringList names;     // the followed connections
         bool running = true;   // false when the dial-up service is not running
         QList<Reason> reasons; // beside names: why each is followed (may be left empty)

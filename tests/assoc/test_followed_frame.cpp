@@ -43,8 +43,8 @@ struct Panel {
              QStringLiteral("802-3-ethernet"), true, Reason::Metered},
             {QStringLiteral("maison"), QStringLiteral("u-home"), QStringLiteral("802-11-wireless"),
              false, Reason::None},
-            {QStringLiteral("Bureau"), QStringLiteral("u-office"),
-             QStringLiteral("802-3-ethernet"), false, Reason::None},
+            {QStringLiteral("Bureau"), QStringLiteral("u-office"), QStringLiteral("802-3-ethernet"),
+             false, Reason::None},
         };
     }
     QTreeWidgetItem* row(int i) const { return frame->profiles->topLevelItem(i); }
@@ -55,10 +55,10 @@ struct Panel {
     void clickBox(int i) {
         QTreeWidget* list = frame->profiles;
         const QRect rect = list->visualItemRect(row(i));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          QPoint(rect.left() + list->style()->pixelMetric(
-                                                   QStyle::PM_IndicatorWidth) / 2 + 4,
-                                 rect.center().y()));
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            QPoint(rect.left() + list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 4,
+                   rect.center().y()));
     }
 };
 

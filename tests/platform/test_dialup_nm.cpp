@@ -142,8 +142,8 @@ TEST_P(NmMetered, FollowsWhatIsMeteredOrChosen) {
     const QString uuid = QStringLiteral("0b8e3a52-6d1f-4c38-9a0e-3f1f1f4b2c11");
     const QString profile = mock.addProfile(QStringLiteral("802-3-ethernet"),
                                             QStringLiteral("Partage"), c.profileMetered, uuid);
-    const QString device = mock.addDevice(QStringLiteral("usb0dev"), QStringLiteral("usb0"),
-                                          c.deviceMetered);
+    const QString device =
+        mock.addDevice(QStringLiteral("usb0dev"), QStringLiteral("usb0"), c.deviceMetered);
     ASSERT_FALSE(device.isEmpty());
     ASSERT_FALSE(mock.addActive(profile, kActivated, device).isEmpty());
     NetworkManagerDialup service(mock.bus());
@@ -187,10 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NmBackend, TheFirstFollowedConnectionDecides) {
     NetworkManagerMock mock;
     ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
-    const QString home = mock.addProfile(QStringLiteral("802-11-wireless"),
-                                         QStringLiteral("Maison"));
-    const QString tether = mock.addProfile(QStringLiteral("802-3-ethernet"),
-                                           QStringLiteral("Partage"), 1);
+    const QString home =
+        mock.addProfile(QStringLiteral("802-11-wireless"), QStringLiteral("Maison"));
+    const QString tether =
+        mock.addProfile(QStringLiteral("802-3-ethernet"), QStringLiteral("Partage"), 1);
     ASSERT_FALSE(mock.addActive(home, kActivated).isEmpty());
     ASSERT_FALSE(mock.addActive(tether, kActivating).isEmpty());
     NetworkManagerDialup service(mock.bus());

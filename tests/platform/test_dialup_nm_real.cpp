@@ -126,16 +126,16 @@ QProcessEnvironment TestDialupNmReal::environment() const {
 
 void TestDialupNmReal::up(const QString& id) {
     QString failure;
-    QVERIFY2(!m_nm->nmcli({QStringLiteral("connection"), QStringLiteral("up"), id}, &failure)
-                  .isNull(),
-             qPrintable(failure + m_nm->log()));
+    QVERIFY2(
+        !m_nm->nmcli({QStringLiteral("connection"), QStringLiteral("up"), id}, &failure).isNull(),
+        qPrintable(failure + m_nm->log()));
 }
 
 void TestDialupNmReal::down(const QString& id) {
     QString failure;
-    QVERIFY2(!m_nm->nmcli({QStringLiteral("connection"), QStringLiteral("down"), id}, &failure)
-                  .isNull(),
-             qPrintable(failure));
+    QVERIFY2(
+        !m_nm->nmcli({QStringLiteral("connection"), QStringLiteral("down"), id}, &failure).isNull(),
+        qPrintable(failure));
 }
 
 void TestDialupNmReal::followedProfilesAreListed() {

@@ -108,9 +108,9 @@ TEST(NmWatch, ADialupConnectionAppearsAlreadyActivated) {
 TEST(NmWatch, FollowsTheDeviceMeteredValueAndTheUsersChoice) {
     NetworkManagerMock mock;
     ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
-    const QString profile = mock.addProfile(QStringLiteral("802-11-wireless"),
-                                            QStringLiteral("Téléphone"), 0,
-                                            QStringLiteral("7d2f0e4c-1111-4a5b-8c9d-0123456789ab"));
+    const QString profile =
+        mock.addProfile(QStringLiteral("802-11-wireless"), QStringLiteral("Téléphone"), 0,
+                        QStringLiteral("7d2f0e4c-1111-4a5b-8c9d-0123456789ab"));
     const QString device = mock.addDevice(QStringLiteral("wlan0dev"), QStringLiteral("wlan0"), 4);
     ASSERT_FALSE(mock.addActive(profile, kActivated, device).isEmpty());
     NetworkManagerDialup service(mock.bus());

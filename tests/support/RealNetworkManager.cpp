@@ -57,8 +57,7 @@ QString RealNetworkManager::nmcli(const QStringList& arguments, QString* failure
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("nmcli"), arguments);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
-        p.exitCode() != 0) {
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished();
         if (failure != nullptr) {
@@ -75,11 +74,10 @@ QString RealNetworkManager::addEthernet(const QString& id, bool metered) const {
         {QStringLiteral("connection"), QStringLiteral("add"), QStringLiteral("type"),
          QStringLiteral("ethernet"), QStringLiteral("con-name"), id, QStringLiteral("ifname"),
          QStringLiteral("veth0"), QStringLiteral("connection.metered"),
-         metered ? QStringLiteral("yes") : QStringLiteral("unknown"),
-         QStringLiteral("autoconnect"), QStringLiteral("no"), QStringLiteral("ipv4.method"),
-         QStringLiteral("manual"), QStringLiteral("ipv4.addresses"),
-         QStringLiteral("10.99.0.1/24"), QStringLiteral("ipv6.method"),
-         QStringLiteral("disabled")});
+         metered ? QStringLiteral("yes") : QStringLiteral("unknown"), QStringLiteral("autoconnect"),
+         QStringLiteral("no"), QStringLiteral("ipv4.method"), QStringLiteral("manual"),
+         QStringLiteral("ipv4.addresses"), QStringLiteral("10.99.0.1/24"),
+         QStringLiteral("ipv6.method"), QStringLiteral("disabled")});
     if (added.isNull()) {
         return QString();
     }

@@ -115,7 +115,6 @@ QString firstDevice(const QVariantMap& properties) {
     return devices.first();
 }
 
-
 } // namespace
 
 NetworkManagerDialup::NetworkManagerDialup(QDBusConnection bus, QObject* parent)
@@ -296,10 +295,11 @@ NetworkManagerDialup::Outcome NetworkManagerDialup::activeConnectionProperties(
     return allProperties(path, kActiveInterface, deadline, callLimitMs, properties);
 }
 
-NetworkManagerDialup::Outcome
-NetworkManagerDialup::allProperties(const QString& path, const QString& interface,
-                                    const QDeadlineTimer& deadline, int callLimitMs,
-                                    QVariantMap* properties) {
+NetworkManagerDialup::Outcome NetworkManagerDialup::allProperties(const QString& path,
+                                                                  const QString& interface,
+                                                                  const QDeadlineTimer& deadline,
+                                                                  int callLimitMs,
+                                                                  QVariantMap* properties) {
     QDBusMessage message = methodCall(path, kProperties, QStringLiteral("GetAll"));
     message << interface;
     Outcome outcome = call(message, deadline, callLimitMs);
@@ -363,9 +363,9 @@ NetworkManagerDialup::Outcome NetworkManagerDialup::profile(const QString& path,
     return outcome;
 }
 
-NetworkManagerDialup::Outcome
-NetworkManagerDialup::activeReason(const QVariantMap& properties, const QDeadlineTimer& deadline,
-                                   int callLimitMs, Reason* reason) {
+NetworkManagerDialup::Outcome NetworkManagerDialup::activeReason(const QVariantMap& properties,
+                                                                 const QDeadlineTimer& deadline,
+                                                                 int callLimitMs, Reason* reason) {
     Outcome ok;
     ok.kind = Outcome::Ok;
     const QVariant type = properties.value(QStringLiteral("Type"));

@@ -202,8 +202,8 @@ DialupService::Entries PppDialup::entries() {
         if (file.isFile() && !isIgnoredPeerFile(file.fileName())) {
             // Every peer is a dial-up connection, followed as such.
             result.names.append(file.fileName());
-            result.profiles.append(Profile{file.fileName(), file.fileName(),
-                                           QStringLiteral("ppp"), false, Reason::Dialup});
+            result.profiles.append(Profile{file.fileName(), file.fileName(), QStringLiteral("ppp"),
+                                           false, Reason::Dialup});
         }
     }
     return result;
