@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace horodial {
 
 // The system's dial-up service: whether a connection is up, the phonebook entry
@@ -49,6 +51,10 @@ class DialupService {
     // (nothing could be asked; no names). Only a listing tells what the phonebook
     // holds: the other two say nothing about the entries that exist.
     struct Entries {
+        // Made from the first three fields as a brace list names them.
+        Entries(int error_ = 0, QStringList names_ = {}, bool running_ = true)
+            : error(error_), names(std::move(names_)), running(running_) {}
+
         int error = 0;         // 0 on success, otherwise a stable number shown to the user
         QStringList names;     // the followed connections
         bool running = true;   // false when the dial-up service is not running
@@ -72,6 +78,10 @@ class DialupService {
         }
     };
     struct Active {
+        // Made from the first three fields as a brace list names them.
+        Active(int error_ = 0, bool any_ = false, QString name_ = {})
+            : error(error_), any(any_), name(std::move(name_)) {}
+
         int error = 0;    // 0 on success
         bool any = false; // an active connection exists
         QString name;     // entry name of the last active connection enumerated
