@@ -464,8 +464,10 @@ PlanFiles::PlanInput Form2::shownPlan() const {
     in.heures = m_tarif == 1 ? Text2->text().toInt() : 0;
     in.resetDay = Text3->text().toInt();
     in.active = Check1->isChecked();
-    in.arrondi = Check3->isChecked();
-    in.ajout35 = Check4->isChecked();
+    // The rounding boxes sit beside the hours, shown for a fixed-hours plan
+    // alone: a plan of another class keeps neither, whatever they hold hidden.
+    in.arrondi = m_tarif == 1 && Check3->isChecked();
+    in.ajout35 = m_tarif == 1 && Check4->isChecked();
     return in;
 }
 

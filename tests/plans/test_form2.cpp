@@ -379,6 +379,19 @@ void TestForm2::otherTariffClassesSaveWithoutHoursOrActive() {
     QCOMPARE(w.lines(), QStringList{QStringLiteral(" 1     Nuit            ")});
     // Back to a fixed-hours plan for the next one.
     QVERIFY(f.Option1[1]->isChecked() && f.Frame1->isVisible() && f.Frame2->isVisible());
+    // "Arrondi minute sup." checked but hidden with the hours for a "Normal"
+    // plan: neither rounding box is stored for it.
+    QVERIFY(f.Check3->isChecked());
+    w.type(f.Text1, QStringLiteral("Normal"));
+    w.click(f.Option1[2]);
+    QVERIFY(!f.Check3->isVisible() && !f.Check4->isVisible());
+    w.click(f.Command1);
+    QVERIFY(w.dialogs.asked.isEmpty());
+    const QByteArray fai3 = w.dir.read(PlanFiles::fai3Name());
+    QCOMPARE(fai3.size(), 15 + 2 * 16);
+    for (const QByteArray& settings : {fai3.mid(15, 16), fai3.mid(31, 16)}) {
+        QCOMPARE(settings, hex("00000040 0000 0000000000000000 0000"));
+    }
 }
 
 void TestForm2::selectingAndSavingChangesRewritesThePlan() {
