@@ -282,7 +282,14 @@ void EntryFrame::showRecordButton() {
 
 void EntryFrame::choosePlan(int plan) {
     setLabel2(plan);
-    selectPlanByData(plan);
+    const int index = Combo5->findData(plan);
+    if (index >= 0) {
+        selectPlanAt(index);
+    } else {
+        // No plan (a connection without an association): none is shown chosen,
+        // as none is recorded until the user picks one.
+        Combo5->setCurrentIndex(-1);
+    }
 }
 
 void EntryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacement& layout) {
