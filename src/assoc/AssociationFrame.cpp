@@ -483,4 +483,9 @@ QString AssociationFrame::activeConnectionName() const {
     return active.error == 0 && active.any ? active.name : QString();
 }
 
+void AssociationFrame::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    raise();
+}
+
 } // namespace horodial

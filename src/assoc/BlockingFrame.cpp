@@ -79,4 +79,9 @@ void BlockingFrame::Command20_Click() {
     hide();
 }
 
+void BlockingFrame::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    raise();
+}
+
 } // namespace horodial
