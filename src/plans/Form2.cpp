@@ -351,14 +351,24 @@ void Form2::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The window has no close box; a close asked by the desktop goes through
-    // "Fermer" when it may close. Before the first plan exists it ends the program.
+    // A close asked by the desktop (its close box) goes through "Fermer" when
+    // the window may close; before the first plan exists it may not, and the
+    // window stays: the program cannot run without a plan.
     event->ignore();
     if (Command4->isEnabled()) {
         Command4_Click();
-    } else if (List1->count() == 0) {
-        emit quitRequested();
     }
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window as "Fermer" does, when "Fermer" may.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (Command4->isEnabled()) {
+            Command4_Click();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
