@@ -54,7 +54,7 @@ QString secondsText(int seconds) {
 }
 
 QString outOfMemoryText() {
-    return QStringLiteral("Attention, un programme est entré en conflit avec Windows. Ceci "
+    return QStringLiteral("Attention, un programme est entré en conflit avec le système. Ceci "
                           "provoque des perturbations et affecte Horodial.");
 }
 

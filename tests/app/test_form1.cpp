@@ -958,7 +958,7 @@ class TestForm1 : public QObject {
                                       QStringLiteral("--data-dir"), h.dir.path()}}));
         QVERIFY(h.autostart.marker);
         QCOMPARE(h.dialogs.texts(),
-                 QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de Windows")});
+                 QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de la session")});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(windows("Form3").isEmpty());
 
