@@ -819,6 +819,18 @@ class TestForm1 : public QObject {
         f.hide();
         QVERIFY(restore->isVisible());
         QVERIFY(!reduce->isVisible());
+
+        // In "Plus petite" (a normal window, not maximised) the same.
+        restore->trigger();
+        h.action("ptit")->trigger();
+        QVERIFY(!(f.windowState() & Qt::WindowMaximized));
+        reduce->trigger();
+        QVERIFY(!f.isVisible());
+        QVERIFY(restore->isVisible());
+        restore->trigger();
+        QVERIFY(f.isVisible());
+        QVERIFY(reduce->isVisible());
+        QVERIFY(!restore->isVisible());
     }
 
     void closingPaths() {
