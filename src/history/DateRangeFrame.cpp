@@ -258,4 +258,15 @@ void DateRangeFrame::Command6_Click() {
     emit closeRequested();
 }
 
+void DateRangeFrame::keyPressEvent(QKeyEvent* event) {
+    // Escape, which no control of the panel takes, closes it as its "Fermer" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (Command6->isVisible() && Command6->isEnabled()) {
+            Command6->click();
+        }
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
+}
+
 } // namespace horodial

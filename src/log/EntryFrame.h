@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -132,6 +133,7 @@ class EntryFrame : public QFrame {
     void verifassocRequested();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -6,7 +6,9 @@
 #include "platform/Fonts.h"
 #include "platform/ProgramIcon.h"
 #include "platform/Services.h"
+#include "platform/WidgetColours.h"
 #include "platform/WindowFront.h"
+#include "shared/Colours.h"
 #include "shared/FailureText.h"
 #include "shared/Product.h"
 
@@ -37,7 +39,7 @@ const QString kTitleWarning = QStringLiteral("Attention");
 const QString kNone = QStringLiteral("AUCUN");
 // The caption of the chosen tariff: a dark yellow, which reads on the window's
 // light grey (contrast 4.8 to 1) where pure yellow does not (1.1 to 1).
-const QColor kChosenTariff(0x80, 0x66, 0x00);
+const QColor kChosenTariff = fromBgr(colour::kChosenTariff);
 // The window's designed size, in twips.
 constexpr int kWidth = 9420;
 constexpr int kHeight = 8145;

@@ -775,6 +775,42 @@ class TestForm1 : public QObject {
         QCOMPARE(h.dialogs.texts(), QStringList{invalid});
     }
 
+    // The keyboard alone: Enter or Space on a history line opens it in the
+    // entry panel as a click does; Escape closes the entry and date panels as
+    // their "Fermer" does.
+    void keyboardReachesThePanels() {
+        Harness h;
+        h.addPlan(QStringLiteral("Wanadoo"));
+        h.addConnection(1, 20, 0, 2, 3, 2002, 1, 1);
+        Form1& f = h.load();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        auto* list = h.find<QListView>("List2");
+        auto* entry = h.find<EntryFrame>("Frame7");
+        const QStringList lines = h.lines("List2");
+        const int row = static_cast<int>(
+            lines.indexOf(*std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+                return l.contains(QLatin1String("Wanadoo"));
+            })));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(row, 0));
+            QTest::keyClick(list, key);
+            QVERIFY(entry->isVisible());
+            QCOMPARE(ui(*entry).Text1[1]->text(), QStringLiteral("20"));
+            QTest::keyClick(ui(*entry).Text1[1], Qt::Key_Escape);
+            QVERIFY(!entry->isVisible());
+        }
+
+        h.find<QComboBox>("Combo4")->setCurrentIndex(1);
+        f.history().Combo4_Click();
+        QWidget* range = &f.dateRange();
+        QVERIFY(range->isVisible());
+        h.find<QLineEdit>("Text3")->setFocus();
+        QTest::keyClick(h.find<QLineEdit>("Text3"), Qt::Key_Escape);
+        QVERIFY(!range->isVisible());
+    }
+
     void trayClicksAndMenu() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
@@ -969,8 +1005,8 @@ class TestForm1 : public QObject {
                  (QList<QStringList>{{QCoreApplication::applicationFilePath(),
                                       QStringLiteral("--data-dir"), h.dir.path()}}));
         QVERIFY(h.autostart.marker);
-        QCOMPARE(h.dialogs.texts(),
-                 QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de la session")});
+        QCOMPARE(h.dialogs.texts(), QStringList{QStringLiteral(
+                                        "Programme Horodial ajouté au démarrage de la session")});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(windows("Form3").isEmpty());
 
