@@ -97,12 +97,12 @@ LayoutPlacement layoutPlacement(int layout) {
         p.filters = {{}, 3330, {}, {}, 8};
         p.label69First = {6300, {}, {}, {}, {}};
         p.label74 = {6240, {}, {}, {}, {}};
-        p.label68 = {7900, 4040, 1400, {}, {}}; // right of the list, however wide it is
-        // The plan lines and the date end under the association panel's right edge.
-        p.label9First.width = 2500;
-        // The association panel reaches the bottom of the history list.
+        p.label68 = {7900, 4040, 1650, {}, {}}; // right of the list, however wide it is
+        // The association panel reaches the bottom of the history list and
+        // the right of the count, so that neither shows a sliver beside it.
+        p.frame11.width = 9150;
         p.frame11.height = 6600;
-        p.label75 = {6300, 150, 3000, {}, 8};
+        p.label75 = {6300, 150, 3035, {}, 8};
         p.label18FontSize = 7;
         p.frame6 = {{}, {}, 5700, {}, {}};
         break;

@@ -82,7 +82,7 @@ TEST(ScreenLayout, PlacementOfEachLayout) {
         int frame11Left, frame11Width, frame11Height; // the association panel
     };
     const Case cases[] = {
-        {640, ColumnHeading::Label40, 3780, 10, 5685, 2500, 6240, true, 400, 8900, 6600},
+        {640, ColumnHeading::Label40, 3780, 10, 5685, 2535, 6240, true, 400, 9150, 6600},
         {800, ColumnHeading::Label39, 3750, 12, 10000, 4634, 6180, false, 400, 11415, 8200},
         {1024, ColumnHeading::Label70, 4100, 16, 10500, 5535, 7900, false, 420, 14775, 10540},
         {0, ColumnHeading::Label70, 4100, 16, 10500, 5535, 7900, false, 420, 14775, 10540},
