@@ -43,6 +43,7 @@ void TestProgramPictures::enterPressesTheFocusedButton() {
     QWidget window;
     auto* button = new QPushButton(QStringLiteral("Fermer"), &window);
     button->setStyle(&ours);
+    button->ensurePolished(); // as showing it does
     QSignalSpy clicked(button, &QPushButton::clicked);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         QTest::keyClick(button, key);
