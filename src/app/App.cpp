@@ -192,7 +192,6 @@ void App::openPlanWindow(bool fromStartup) {
     m_plan = plan;
     watch(plan);
     connect(plan, &Form2::closeRequested, this, &App::openMainWindow);
-    connect(plan, &Form2::quitRequested, this, &App::quit);
     // The plan window's load step, then the main window closes without questions.
     plan->load();
     closeMainWindow();

@@ -230,8 +230,9 @@ void Form1::connectPanels() {
         bringToFront();
     });
     connect(Frame11, &AssociationFrame::placeAtTopRequested, this, [this] {
+        // At the strip's top and over it: the strip would hide the panel's first line.
         Frame11->move(Frame11->x(), m_monitor->strip().y());
-        m_monitor->strip().raise();
+        Frame11->raise();
     });
     connect(Frame11, &AssociationFrame::menusEnabledRequested, this, &Form1::setMenusEnabled);
     connect(Frame11, &AssociationFrame::blockingMenuChanged, this,
@@ -510,8 +511,19 @@ void Form1::applyLayout(int layout) {
     applyPlacement(m_twips, Frame8, common.frame8);
     applyPlacement(m_twips, Frame8, l.frame8);
     Frame3->applyLayout(l, m_twips);
-    // The tips are shown in place of the history list.
-    Frame5->setGeometry(m_history->historyList()->geometry());
+    // The association panel at its layout's size and place; the blocking panel
+    // at the entry panel's.
+    applyPlacement(m_twips, Frame11, l.frame11);
+    Frame10->setGeometry(Frame7->geometry());
+    // The tips are shown in place of the history list; the 640 list is too
+    // small for them, so there they take its heading's place too and reach
+    // the window's right edge.
+    QRect tips = m_history->historyList()->geometry();
+    if (l.layout == 640) {
+        tips.setTop(m_twips.px(l.headingLabel.top.value_or(0)));
+        tips.setRight(m_twips.px(l.layout * 15 - 60));
+    }
+    Frame5->setGeometry(tips);
 }
 
 void Form1::sizeChosen(int taille, bool normal) {

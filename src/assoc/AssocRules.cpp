@@ -87,7 +87,7 @@ QString removalMessage(int removed) {
         one ? QStringLiteral("association non valide") : QStringLiteral("associations non valide");
     const QString article = one ? QStringLiteral("l'") : QStringLiteral("les ");
     return QStringLiteral("Il y avait ") + QString::number(removed) + QLatin1Char(' ') + noun +
-           QStringLiteral(", car vous avez supprimée ou modifée une connexion Windows ou rendu un "
+           QStringLiteral(", car vous avez supprimée ou modifée une connexion réseau ou rendu un "
                           "forfait de Horodial inactif.") +
            kCr + QStringLiteral("Horodial a supprimé ") + article + noun + QLatin1Char('.');
 }
@@ -103,7 +103,7 @@ QString planChoiceLine(const FaiRec& plan) {
 }
 
 QString associationHeading() {
-    return QStringLiteral("Windows                  Horodial");
+    return QStringLiteral("Réseau                   Horodial");
 }
 
 QString associationLine(const AssocRec& rec, const FaiRec& plan) {
@@ -147,7 +147,7 @@ ConnectionCheck checkConnection(const QString& connectionName, const std::vector
 namespace assoc_text {
 
 QString noEntry() {
-    return QStringLiteral("Vous n'avez pas de connexion Windows enregistrée.") + kCr +
+    return QStringLiteral("Vous n'avez pas de connexion réseau enregistrée.") + kCr +
            QStringLiteral("Il n'y a donc pas d'association possible.");
 }
 
@@ -165,7 +165,7 @@ QString nothingAssociated() {
 
 QString startupQuestion() {
     return QStringLiteral("Pour bénéficier de la saisie automatique, vous devez associer vos "
-                          "Forfaits Horodial et vos connexions Windows.") +
+                          "Forfaits Horodial et vos connexions réseau.") +
            kCr + QStringLiteral("Souhaitez vous effectuer cette opération maintenant ?");
 }
 

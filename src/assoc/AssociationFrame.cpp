@@ -56,7 +56,7 @@ AssociationFrame::AssociationFrame(Dialogs& dialogs, DialupService& dialup, Main
     auto label = [this](const char* name, const char* text) {
         return panelLabel(this, name, text);
     };
-    Label28 = label("Label28", "Il faut associer les connexions enregistrées dans Windows avec "
+    Label28 = label("Label28", "Il faut associer les connexions enregistrées dans le système avec "
                                "les FAI ou forfaits de Horodial. ");
     Label41 = label("Label41", "Sélectionnez les dans les listes ci dessous. Puis validez avec "
                                "\"Associer\".");
@@ -67,7 +67,7 @@ AssociationFrame::AssociationFrame(Dialogs& dialogs, DialupService& dialup, Main
 
     lstEntries = named(new QComboBox(this), "lstEntries");
     lstEntries->setFont(fixedPitchFont(8.25));
-    lstEntries->setPlaceholderText(QStringLiteral("Connexions Windows"));
+    lstEntries->setPlaceholderText(QStringLiteral("Connexions réseau"));
     lstEntries->setMinimumWidth(220);
     mesconex = named(new QComboBox(this), "mesconex");
     mesconex->setFont(fixedPitchFont(8.25));
@@ -483,6 +483,11 @@ QString AssociationFrame::activeConnectionName() const {
     // reports, or nothing.
     const DialupService::Active active = m_dialup.activeConnection();
     return active.error == 0 && active.any ? active.name : QString();
+}
+
+void AssociationFrame::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    raise();
 }
 
 } // namespace horodial

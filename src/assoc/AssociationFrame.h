@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QShowEvent;
 class QListWidget;
 class QPushButton;
 
@@ -98,6 +99,10 @@ class AssociationFrame : public QFrame {
     void connectionNameChanged(const QString& name);
     // A check set the current plan (the entry panel shows it).
     void currentPlanChanged(int plan);
+
+  protected:
+    // Shown over everything else of the window, the last-connection strip included.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void enumconex();

@@ -20,7 +20,7 @@ BlockingFrame::BlockingFrame(Dialogs& dialogs, QString apppath, QWidget* parent)
         return panelLabel(this, name, text);
     };
     Label19 = label("Label19", "Vous avez choisi de ne pas renseigner Horodial sur les "
-                               "associations entre vos connexions Windows et les forfaits "
+                               "associations entre vos connexions réseau et les forfaits "
                                "enregistrés dans Horodial.");
     Label20 = label("Label20", "De ce fait, Horodial ne pourra pas reconnaître automatiquement "
                                "votre connexion et vous devrez l'enregistrer \"manellement\".");
@@ -77,6 +77,11 @@ void BlockingFrame::Command19_Click() {
 
 void BlockingFrame::Command20_Click() {
     hide();
+}
+
+void BlockingFrame::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    raise();
 }
 
 } // namespace horodial

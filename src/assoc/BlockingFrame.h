@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QShowEvent;
 class QPushButton;
 
 namespace horodial {
@@ -34,6 +35,10 @@ class BlockingFrame : public QFrame {
     QPushButton* Command21 = nullptr;
     QPushButton* Command19 = nullptr;
     QPushButton* Command20 = nullptr;
+
+  protected:
+    // Shown over everything else of the window, the last-connection strip included.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void store(bool blocked);

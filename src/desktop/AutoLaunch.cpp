@@ -17,9 +17,10 @@ AutoLaunch::AutoLaunch(Autostart& autostart, QStringList command)
     : m_autostart(autostart), m_command(std::move(command)) {}
 
 QString AutoLaunch::firstQuestion() {
-    return QStringLiteral("Voulez vous activer le lacement automatique de Horodial au démarrage  "
-                          "de Windows?\r(Si vous aviez créé un raccourci dans le menu Démarrage, "
-                          "pensez à le désactiver).");
+    return QStringLiteral(
+        "Voulez vous activer le lacement automatique de Horodial au démarrage  "
+        "de la session?\r(Si vous aviez créé un raccourci dans le menu Démarrage, "
+        "pensez à le désactiver).");
 }
 
 QString AutoLaunch::againQuestion() {
@@ -28,7 +29,7 @@ QString AutoLaunch::againQuestion() {
 }
 
 QString AutoLaunch::confirmation() {
-    return QStringLiteral("Programme Horodial ajouté au démarrage de Windows");
+    return QStringLiteral("Programme Horodial ajouté au démarrage de la session");
 }
 
 QString AutoLaunch::failureText(const SystemError& error) {

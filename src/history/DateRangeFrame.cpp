@@ -217,7 +217,7 @@ void DateRangeFrame::applyDayCheck(QLineEdit* box, const DayBoxCheck& check) {
     showMessages();
     if (box->text() != check.text) {
         box->setText(check.text);
-        box->setCursorPosition(static_cast<int>(check.text.size()));
+        box->setCursorPosition(static_cast<int>(check.cursor));
     }
 }
 
@@ -225,14 +225,14 @@ void DateRangeFrame::Text3_Change() {
     if (m_syncing) {
         return;
     }
-    applyDayCheck(Text3, m_panel.changeStartDay(Text3->text()));
+    applyDayCheck(Text3, m_panel.changeStartDay(Text3->text(), Text3->cursorPosition()));
 }
 
 void DateRangeFrame::Text5_Change() {
     if (m_syncing) {
         return;
     }
-    applyDayCheck(Text5, m_panel.changeEndDay(Text5->text()));
+    applyDayCheck(Text5, m_panel.changeEndDay(Text5->text(), Text5->cursorPosition()));
 }
 
 void DateRangeFrame::dayKeyUp() {
@@ -247,7 +247,7 @@ void DateRangeFrame::Command5_Click() {
     showMessages();
     if (go) {
         emit launchRequested();
-    } else if (m_panel.startDay().isEmpty()) {
+    } else if (!m_panel.focusEndDay() && !dayBoxNumber(m_panel.startDay())) {
         Text3->setFocus();
     } else if (m_panel.focusEndDay()) {
         Text5->setFocus();
@@ -256,6 +256,17 @@ void DateRangeFrame::Command5_Click() {
 
 void DateRangeFrame::Command6_Click() {
     emit closeRequested();
+}
+
+void DateRangeFrame::keyPressEvent(QKeyEvent* event) {
+    // Escape, which no control of the panel takes, closes it as its "Fermer" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (Command6->isVisible() && Command6->isEnabled()) {
+            Command6->click();
+        }
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
 }
 
 } // namespace horodial

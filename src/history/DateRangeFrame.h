@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -65,6 +66,7 @@ class DateRangeFrame : public QGroupBox {
     void closeRequested();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

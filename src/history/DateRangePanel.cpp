@@ -28,8 +28,8 @@ std::vector<int> yearList(int currentYear) {
     return years;
 }
 
-DayBoxCheck checkDayBox(const QString& text) {
-    DayBoxCheck c{text, false, false};
+DayBoxCheck checkDayBox(const QString& text, qsizetype cursor) {
+    DayBoxCheck c{text, false, false, std::clamp<qsizetype>(cursor, 0, text.size())};
     if (text.isEmpty()) {
         return c;
     }
@@ -43,7 +43,9 @@ DayBoxCheck checkDayBox(const QString& text) {
         c.message = true;
     }
     c.refused = true;
-    c.text.chop(1);
+    if (c.cursor > 0) {
+        c.text.remove(--c.cursor, 1);
+    }
     return c;
 }
 
@@ -117,8 +119,8 @@ void DateRangePanel::choosePreset(Preset preset) {
     verifdat();
 }
 
-DayBoxCheck DateRangePanel::changeDay(const QString& text, QString& day) {
-    DayBoxCheck c = checkDayBox(text);
+DayBoxCheck DateRangePanel::changeDay(const QString& text, qsizetype cursor, QString& day) {
+    DayBoxCheck c = checkDayBox(text, cursor);
     if (c.message) {
         m_messages.push_back(badDay());
     }
@@ -126,12 +128,12 @@ DayBoxCheck DateRangePanel::changeDay(const QString& text, QString& day) {
     return c;
 }
 
-DayBoxCheck DateRangePanel::changeStartDay(const QString& text) {
-    return changeDay(text, m_startDay);
+DayBoxCheck DateRangePanel::changeStartDay(const QString& text, qsizetype cursor) {
+    return changeDay(text, cursor, m_startDay);
 }
 
-DayBoxCheck DateRangePanel::changeEndDay(const QString& text) {
-    return changeDay(text, m_endDay);
+DayBoxCheck DateRangePanel::changeEndDay(const QString& text, qsizetype cursor) {
+    return changeDay(text, cursor, m_endDay);
 }
 
 void DateRangePanel::verifdat() {
@@ -154,11 +156,12 @@ void DateRangePanel::verifdat() {
 
 bool DateRangePanel::launch() {
     m_focusEndDay = false;
-    if (m_startDay.isEmpty()) {
+    // An empty box, or one that holds no number (a pasted text), is no day.
+    if (!dayBoxNumber(m_startDay)) {
         m_messages.push_back(badDay());
         return false;
     }
-    if (m_endDay.isEmpty()) {
+    if (!dayBoxNumber(m_endDay)) {
         m_messages.push_back(badDay());
         m_focusEndDay = true;
         return false;

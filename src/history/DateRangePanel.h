@@ -14,10 +14,13 @@ std::vector<int> yearList(int currentYear);
 // What a day box does with the text typed into it.
 struct DayBoxCheck {
     QString text;         // the box's text afterwards
-    bool refused = false; // the last character was taken back
+    bool refused = false; // the character typed was taken back
     bool message = false; // "Jour non valide." is shown (a number outside 1..31)
+    qsizetype cursor = 0; // the cursor's place afterwards
 };
-DayBoxCheck checkDayBox(const QString& text);
+// cursor: the cursor's place once the character was typed, just after it; the
+// character taken back is that one, wherever it was typed.
+DayBoxCheck checkDayBox(const QString& text, qsizetype cursor);
 
 // A message the panel shows: text, title, with the exclamation icon.
 struct PanelMessage {
@@ -44,8 +47,11 @@ class DateRangePanel {
     void setSameMonth(bool checked); // "Mois Identique"
     void choosePreset(Preset preset);
     // A day box changed (start or end): the text is checked as typed.
-    DayBoxCheck changeStartDay(const QString& text);
-    DayBoxCheck changeEndDay(const QString& text);
+    DayBoxCheck changeStartDay(const QString& text, qsizetype cursor);
+    DayBoxCheck changeEndDay(const QString& text, qsizetype cursor);
+    // The same, typed at the end of the box.
+    DayBoxCheck changeStartDay(const QString& text) { return changeStartDay(text, text.size()); }
+    DayBoxCheck changeEndDay(const QString& text) { return changeEndDay(text, text.size()); }
     // Key released in a day box: custom days from now on.
     void dayKeyReleased() { choosePreset(Preset::Custom); }
     // "Lancer": true when the history is to be rebuilt on the range; otherwise
@@ -79,7 +85,7 @@ class DateRangePanel {
 
   private:
     int clampYear(int year) const;
-    DayBoxCheck changeDay(const QString& text, QString& day);
+    DayBoxCheck changeDay(const QString& text, qsizetype cursor, QString& day);
     void selectEndYear(int year) { m_endYear = clampYear(year); }
 
     int m_firstYear;

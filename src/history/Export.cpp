@@ -1,6 +1,6 @@
 #include "history/Export.h"
 
-#include "history/MoneyColumn.h"
+#include "shared/Money.h"
 #include "shared/Tariff.h"
 
 #include <array>
@@ -73,10 +73,10 @@ void appendDuration(QByteArray& out, qint64 seconds) {
 }
 
 void appendAmount(QByteArray& out, double v) {
-    if (const auto h = MoneyColumn::hundredthsOf(v)) {
-        appendNumber(out, static_cast<qint64>(*h / 100));
+    if (const auto h = v >= 0 ? hundredthsOf(v) : std::nullopt) {
+        appendNumber(out, *h / 100);
         out.append('.');
-        appendTwoDigits(out, static_cast<qint64>(*h % 100));
+        appendTwoDigits(out, *h % 100);
     } else {
         out.append(QByteArray::number(v, 'f', 2));
     }

@@ -58,19 +58,7 @@ void HistoryController::chartar() {
     m_history.clearHistory();
     m_list1.clear();
 
-    auto log = LogFile(m_apppath).readAll();
-    auto plans = PlanFiles(m_apppath).readAll();
-    if (!log.ok() || !plans.ok()) {
-        // The number, then the text, each in its own box.
-        const StoreError& e = !log.ok() ? log.error() : plans.error();
-        m_dialogs.inform(errorNumber(e.code));
-        m_dialogs.inform(e.text);
-        return;
-    }
-
     HistoryInput in;
-    in.log = &log.value();
-    in.plans = &plans.value();
     in.planFilter = m_history.planFilter();
     in.mode = static_cast<DateMode>(m_history.dateMode());
     const DateRangePanel& range = m_dateRange.state();
@@ -79,8 +67,26 @@ void HistoryController::chartar() {
     in.todayDay = m_label67.toInt();
     in.todayMonth = m_label6.toInt();
     in.todayYear = m_label8.toInt();
-    in.active = &m_planLines.activePlans();
     in.resol = m_resol;
+
+    // Pending events run before the files are read: a connection recorded by
+    // a handler that runs now (the monitor's tick) is in what is read next.
+    QCoreApplication::processEvents();
+
+    auto log = LogFile(m_apppath).readAll();
+    auto plans = PlanFiles(m_apppath).readAll();
+    if (!log.ok() || !plans.ok()) {
+        // The number, then the text, each in its own box.
+        const StoreError& e = !log.ok() ? log.error() : plans.error();
+        m_dialogs.inform(errorNumber(e.code));
+        m_dialogs.inform(e.text);
+        showNothingBuilt();
+        return;
+    }
+
+    in.log = &log.value();
+    in.plans = &plans.value();
+    in.active = &m_planLines.activePlans();
     in.barFullWidth = m_planLines.barFullWidth();
     m_shown.folder = m_apppath;
     m_shown.today = QDate(in.todayYear, in.todayMonth, in.todayDay);
@@ -89,7 +95,6 @@ void HistoryController::chartar() {
     m_shown.start = in.rangeStart;
     m_shown.end = in.rangeEnd;
 
-    QCoreApplication::processEvents();
     HistoryResult r = buildHistory(in, &m_history.nextHistoryLines());
 
     emit orderShown(r.invertedChecked);
@@ -105,6 +110,18 @@ void HistoryController::chartar() {
     // The lines went straight into the list's store: a full log's lines are
     // neither copied nor made one text each.
     m_history.showHistory(std::move(r));
+}
+
+void HistoryController::showNothingBuilt() {
+    // Nothing of the last build stays beside the empty list: no totals, no
+    // count, and the bars without a time left that could no longer be checked.
+    HistoryResult none;
+    none.list2Width = list2WidthFor(m_resol, false);
+    for (BarUpdate& bar : none.bars) {
+        bar.updated = true;
+    }
+    m_planLines.showBars(none.bars);
+    m_history.showHistory(std::move(none));
 }
 
 void HistoryController::rebuildKeepingView(bool edit, int changedLine) {

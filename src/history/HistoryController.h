@@ -70,6 +70,8 @@ class HistoryController : public QObject {
     void pacingShown();
 
   private:
+    // What a rebuild that could not read its files leaves shown.
+    void showNothingBuilt();
     // The date filter changed: the date panel opens for the chosen range.
     void showRangePanel(int dateMode);
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -79,6 +80,7 @@ HistoryFrame::HistoryFrame(MainState& state, const Twips& twips, QWidget* canvas
     List2->setUniformItemSizes(true);
     twips.place(List2, 420, 4410, 10500, 6150);
     List2->viewport()->installEventFilter(this);
+    List2->installEventFilter(this);
     List3 = new QListWidget(canvas);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setFont(fixedPitchFont(14));
@@ -169,14 +171,23 @@ void HistoryFrame::selectLine(int index) {
 bool HistoryFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List2->viewport() && event->type() == QEvent::MouseButtonRelease) {
         // The line under the pointer; a release over an empty part of the list names none.
-        const QModelIndex at =
-            List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (at.isValid()) {
-            emit lineReleased(at.row(), at.data().toString(),
-                              at.data(HistoryListModel::DataRole).toInt());
+        releaseLine(List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    } else if (watched == List2 && event->type() == QEvent::KeyPress) {
+        // Enter or Space on the current line does what a click on it does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            releaseLine(List2->currentIndex());
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void HistoryFrame::releaseLine(const QModelIndex& at) {
+    if (at.isValid()) {
+        emit lineReleased(at.row(), at.data().toString(),
+                          at.data(HistoryListModel::DataRole).toInt());
+    }
 }
 
 void HistoryFrame::Combo3_Click() {

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QListView;
 class QListWidget;
+class QModelIndex;
 class QWidget;
 
 namespace horodial {
@@ -107,6 +108,9 @@ class HistoryFrame : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A line released by a click or chosen with the keyboard.
+    void releaseLine(const QModelIndex& at);
+
     MainState& m_state;
     const Twips& m_twips;
 

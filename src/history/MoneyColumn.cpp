@@ -2,41 +2,9 @@
 
 #include "shared/Align.h"
 #include "shared/Locale.h"
-
-#include <bit>
+#include "shared/Money.h"
 
 namespace horodial {
-
-namespace {
-
-// Largest amount written directly: its hundredths fit easily in 64 bits.
-constexpr double kDirectLimit = 1e9;
-
-// v (0 <= v < kDirectLimit) in hundredths, rounded from its exact binary value,
-// a half going up.
-quint64 hundredths(double v) {
-    // v = mant * 2^-shift with a whole number mant below 2^53.
-    const auto bits = std::bit_cast<quint64>(v);
-    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
-    const quint64 fraction = bits & ((quint64(1) << 52) - 1);
-    const quint64 mant = biased == 0 ? fraction : fraction | quint64(1) << 52;
-    const int shift = biased == 0 ? 1074 : 1075 - biased;
-    if (mant == 0) {
-        return 0;
-    }
-    const quint64 scaled = mant * 100; // below 2^60
-    if (shift >= 64) {
-        return 0; // below a thousandth of a hundredth
-    }
-    quint64 q = scaled >> shift;
-    const quint64 rest = scaled & ((quint64(1) << shift) - 1);
-    if (rest >= quint64(1) << (shift - 1)) {
-        ++q;
-    }
-    return q;
-}
-
-} // namespace
 
 MoneyColumn::MoneyColumn() {
     const QLocale& locale = appLocale();
@@ -59,23 +27,17 @@ MoneyColumn::MoneyColumn() {
     }
 }
 
-std::optional<quint64> MoneyColumn::hundredthsOf(double v) {
-    if (!(v >= 0 && v < kDirectLimit)) {
-        return std::nullopt;
-    }
-    return hundredths(v);
-}
-
 const MoneyColumn& MoneyColumn::instance() {
     static const MoneyColumn column;
     return column;
 }
 
 bool MoneyColumn::appendDirect(double v, LineUnits& out) const {
-    if (!(v >= 0 && v < kDirectLimit)) {
+    const std::optional<qint64> rounded = v >= 0 ? hundredthsOf(v) : std::nullopt;
+    if (!rounded) {
         return false;
     }
-    const quint64 h = hundredths(v);
+    const auto h = static_cast<quint64>(*rounded);
     // esp3 pads amounts below 10 with two spaces and those from 10 to 99 with one.
     if (h < 1000) {
         out.append(u' ');

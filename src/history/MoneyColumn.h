@@ -4,15 +4,13 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace horodial {
 
 // A cost column of the history: the text of esp3(formatMoney(v)), written
 // straight into a line. The history shows two of them on each costed line, so
 // the amount is rounded and written here rather than formatted by the locale
-// and parsed back for its padding. It is rounded from the exact binary value to
-// two decimals, halves up, as the locale's own formatting does; anything this
+// and parsed back for its padding. It is rounded to two decimals as every cost
+// is (hundredthsOf), as formatMoney does; anything this
 // does not cover (a negative or very large amount, a locale whose digits or
 // decimal point differ from the check made at start) goes through formatMoney.
 class MoneyColumn {
@@ -21,10 +19,6 @@ class MoneyColumn {
 
     // The column shared by every build; the locale does not change while the program runs.
     static const MoneyColumn& instance();
-
-    // An amount in hundredths, rounded as the columns round it; nothing for a
-    // negative or very large amount, which the columns leave to the locale.
-    static std::optional<quint64> hundredthsOf(double v);
 
     void append(double v, LineUnits& out) const;
     QString text(double v) const;

@@ -98,6 +98,10 @@ LayoutPlacement layoutPlacement(int layout) {
         p.label69First = {6300, {}, {}, {}, {}};
         p.label74 = {6240, {}, {}, {}, {}};
         p.label68 = {7900, 4040, 1650, {}, {}}; // right of the list, however wide it is
+        // The association panel reaches the bottom of the history list and
+        // the right of the count, so that neither shows a sliver beside it.
+        p.frame11.width = 9150;
+        p.frame11.height = 6600;
         p.label75 = {6300, 150, 3035, {}, 8};
         p.label18FontSize = 7;
         p.frame6 = {{}, {}, 5700, {}, {}};
@@ -126,6 +130,8 @@ LayoutPlacement layoutPlacement(int layout) {
         p.label18FontSize = 8;
         p.frame6 = {{}, {}, 6000, {}, {}};
         p.filters.fontSize = 8;
+        p.frame3.left = p.label74.left; // over the whole "RAZ" heading, no sliver beside
+        p.frame11.height = 8200;        // down to the history list's bottom
         break;
     default:
         p.layout = 1024;
@@ -151,8 +157,19 @@ LayoutPlacement layoutPlacement(int layout) {
         p.label75 = {8540, 150, 5535, {}, 10};
         p.label18FontSize = 8;
         p.frame6 = {1000, {}, 7000, {}, {}};
+        // Over the whole "RAZ" heading and the whole bars, no sliver beside.
+        p.frame3.left = p.label74.left;
+        p.frame3.width = 6200;
+        p.frame11.height = 10540; // down to the history list's bottom
         break;
     }
+    // The association panel at the strip's left and top; where it would not fit
+    // there, at the lists' left.
+    const CommonPlacement common;
+    const int stripLeft = p.frame6.left.value_or(common.frame6.left.value_or(0));
+    const bool fitsAtStrip = stripLeft + p.frame11.width.value_or(0) <= p.layout * 15;
+    p.frame11.left = fitsAtStrip ? stripLeft : common.list3.left.value_or(0);
+    p.frame11.top = kStripTop;
     return p;
 }
 

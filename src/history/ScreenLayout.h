@@ -82,13 +82,16 @@ struct LayoutPlacement {
     Placement frame7;
     Placement frame8;
     Placement frame9;
-    Placement frame11;
+    Placement frame11; // the association panel, within the window
     // The font of the days-left label, which takes the plan label's width.
     int label18FontSize = 8;
 };
 CommonPlacement commonPlacement();
 // The placement of a layout (640, 800 or 1024; any other value gives 1024).
 LayoutPlacement layoutPlacement(int layout);
+
+// The top of the last-connection strip and of the panels opened at its place.
+inline constexpr int kStripTop = 20;
 
 // Bar widths follow the plan label: the width of Label9(0) less this many twips.
 inline constexpr int kBarMargin = 45;

@@ -27,10 +27,14 @@ namespace horodial {
 
 namespace {
 
+// The caption's colour while the control is enabled; a disabled one keeps the
+// style's disabled look.
 void setTextColour(QWidget* w, quint32 bgr) {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, fromBgr(bgr));
-    p.setColor(QPalette::ButtonText, fromBgr(bgr));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, fromBgr(bgr));
+        p.setColor(group, QPalette::ButtonText, fromBgr(bgr));
+    }
     w->setPalette(p);
 }
 
@@ -161,7 +165,7 @@ void EntryFrame::sync() {
     for (int i = 0; i < EntryPanel::kOptions; ++i) {
         QRadioButton* b = Option1[static_cast<std::size_t>(i)];
         b->setEnabled(m_panel.optionEnabled(i));
-        setTextColour(b, m_panel.optionYellow(i) ? colour::kYellow : 0);
+        setTextColour(b, m_panel.optionYellow(i) ? colour::kChosenTariff : 0);
     }
     if (m_panel.option() >= 0) {
         Option1[static_cast<std::size_t>(m_panel.option())]->setChecked(true);
@@ -286,7 +290,14 @@ void EntryFrame::showRecordButton() {
 
 void EntryFrame::choosePlan(int plan) {
     setLabel2(plan);
-    selectPlanByData(plan);
+    const int index = Combo5->findData(plan);
+    if (index >= 0) {
+        selectPlanAt(index);
+    } else {
+        // No plan (a connection without an association): none is shown chosen,
+        // as none is recorded until the user picks one.
+        Combo5->setCurrentIndex(-1);
+    }
 }
 
 void EntryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacement& layout) {
@@ -651,6 +662,17 @@ void EntryFrame::dateKeyUp(int index, bool backspaceKey) {
         sync();
         return;
     }
+}
+
+void EntryFrame::keyPressEvent(QKeyEvent* event) {
+    // Escape, which no control of the panel takes, closes it as its "Fermer" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (Command10->isVisible() && Command10->isEnabled()) {
+            Command10->click();
+        }
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 } // namespace horodial

@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -134,6 +135,7 @@ class EntryFrame : public QFrame {
     void verifassocRequested();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

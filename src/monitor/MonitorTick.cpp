@@ -43,7 +43,7 @@ QString timeText(const QTime& t) {
 }
 
 QString outOfMemoryText() {
-    return QStringLiteral("Attention, un programme est entré en conflit avec Windows. Ceci "
+    return QStringLiteral("Attention, un programme est entré en conflit avec le système. Ceci "
                           "provoque des perturbations et affecte Horodial.");
 }
 

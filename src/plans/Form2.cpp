@@ -6,7 +6,9 @@
 #include "platform/Fonts.h"
 #include "platform/ProgramIcon.h"
 #include "platform/Services.h"
+#include "platform/WidgetColours.h"
 #include "platform/WindowFront.h"
+#include "shared/Colours.h"
 #include "shared/FailureText.h"
 #include "shared/Product.h"
 
@@ -37,7 +39,7 @@ const QString kTitleWarning = QStringLiteral("Attention");
 const QString kNone = QStringLiteral("AUCUN");
 // The caption of the chosen tariff: a dark yellow, which reads on the window's
 // light grey (contrast 4.8 to 1) where pure yellow does not (1.1 to 1).
-const QColor kChosenTariff(0x80, 0x66, 0x00);
+const QColor kChosenTariff = fromBgr(colour::kChosenTariff);
 // The window's designed size, in twips.
 constexpr int kWidth = 9420;
 constexpr int kHeight = 8145;
@@ -351,14 +353,24 @@ void Form2::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The window has no close box; a close asked by the desktop goes through
-    // "Fermer" when it may close. Before the first plan exists it ends the program.
+    // A close asked by the desktop (its close box) goes through "Fermer" when
+    // the window may close; before the first plan exists it may not, and the
+    // window stays: the program cannot run without a plan.
     event->ignore();
     if (Command4->isEnabled()) {
         Command4_Click();
-    } else if (List1->count() == 0) {
-        emit quitRequested();
     }
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window as "Fermer" does, when "Fermer" may.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (Command4->isEnabled()) {
+            Command4_Click();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
@@ -464,8 +476,10 @@ PlanFiles::PlanInput Form2::shownPlan() const {
     in.heures = m_tarif == 1 ? Text2->text().toInt() : 0;
     in.resetDay = Text3->text().toInt();
     in.active = Check1->isChecked();
-    in.arrondi = Check3->isChecked();
-    in.ajout35 = Check4->isChecked();
+    // The rounding boxes sit beside the hours, shown for a fixed-hours plan
+    // alone: a plan of another class keeps neither, whatever they hold hidden.
+    in.arrondi = m_tarif == 1 && Check3->isChecked();
+    in.ajout35 = m_tarif == 1 && Check4->isChecked();
     return in;
 }
 

@@ -90,12 +90,11 @@ class Form2 : public QWidget {
   signals:
     // "Fermer" accepted: the main window is to be loaded again.
     void closeRequested();
-    // Closed by the desktop before any plan exists: the program is to end.
-    void quitRequested();
 
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -89,6 +90,15 @@ QIcon ProgramStyle::standardIcon(StandardPixmap which, const QStyleOption* optio
         }
     }
     return QProxyStyle::standardIcon(which, option, widget);
+}
+
+void ProgramStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    // A push button takes Enter when it is an automatic default one; outside
+    // dialogs the toolkit makes none so.
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setAutoDefault(true);
+    }
 }
 
 } // namespace horodial

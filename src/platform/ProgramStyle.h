@@ -8,7 +8,8 @@ namespace horodial {
 // picture the toolkit's own styles give the menu bar's extension button. Those
 // styles name it by file, and a picture named by file has the toolkit load every
 // image plugin of the system to probe its format, on the way to the first
-// window. Here it is read as the PNG it is, and only once it is shown.
+// window. Here it is read as the PNG it is, and only once it is shown. And
+// Enter presses the push button that has the focus, in every window, as Space does.
 class ProgramStyle final : public QProxyStyle {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ class ProgramStyle final : public QProxyStyle {
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
 };
 
 } // namespace horodial

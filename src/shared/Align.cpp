@@ -1,6 +1,7 @@
 #include "shared/Align.h"
 
 #include "shared/Locale.h"
+#include "shared/Money.h"
 
 namespace horodial {
 
@@ -79,11 +80,13 @@ QString esp4(const NumText& x) {
 }
 
 QString formatMoney(double v) {
-    return appLocale().toString(v, 'f', 2);
+    // The nearest double to a number of hundredths reads back as that number.
+    const std::optional<qint64> h = hundredthsOf(v);
+    return appLocale().toString(h ? static_cast<double>(*h) / 100 : v, 'f', 2);
 }
 
 QString formatMoney2(double v) {
-    QString s = appLocale().toString(v, 'f', 2);
+    QString s = formatMoney(v);
     // At least two integer digits: 4,73 becomes 04,73 (a minus sign stays in front).
     const qsizetype sign = s.startsWith(QLatin1Char('-')) ? 1 : 0;
     const qsizetype comma = s.indexOf(appLocale().decimalPoint());

@@ -12,6 +12,9 @@ inline constexpr quint32 kYellow = 65535;   // 255, 255, 0
 inline constexpr quint32 kOrange = 33023;   // 255, 128, 0
 inline constexpr quint32 kDarkRed = 192;    // 192, 0, 0
 inline constexpr quint32 kPurple = 8388736; // 128, 0, 128
+// The caption of a chosen tariff: a dark yellow that reads on the window's
+// light background, where yellow itself does not.
+inline constexpr quint32 kChosenTariff = 0x006680; // 128, 102, 0
 } // namespace colour
 
 // Bar colour from the share used, in percent. The bands follow one another with

@@ -359,6 +359,97 @@ class TestForm1 : public QObject {
         }
     }
 
+    // Each panel opened from the menus (and the tips shown at a connection's
+    // end), on each screen class and in "Plus petite": within the window's
+    // area, its controls within it and their texts whole, nothing shown over
+    // it, and no control it covers in part showing a sliver beside it.
+    void everyPanelFitsTheScreen_data() { layoutsFitTheScreen_data(); }
+    void everyPanelFitsTheScreen() {
+        QFETCH(int, twips);
+        QFETCH(bool, smaller);
+        QFETCH(QSize, canvas);
+        Harness h;
+        h.screen.height = twips;
+        h.addPlan(QStringLiteral("Wanadoo"));
+        h.addPlan(QStringLiteral("Club"), 1, 30, true, 8);
+        h.addConnection(1, 20, 0, 2, 3, 2002, 1, 1);
+        h.dialup.entriesResult.names = {QStringLiteral("Wanadoo"), QStringLiteral("Club")};
+        Form1& f = h.load();
+        if (smaller) {
+            h.action("ptit")->trigger();
+        }
+        f.show();
+        QWidget* area = f.centralWidget();
+        const QRect bounds(QPoint(0, 0), canvas);
+        auto fits = [&](const char* panelName) {
+            QWidget* panel = h.find<QWidget>(panelName);
+            QVERIFY2(panel && panel->isVisibleTo(area), panelName);
+            QVERIFY2(bounds.contains(panel->geometry()), panelName);
+            for (QWidget* inside : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!inside->isVisibleTo(panel)) {
+                    continue;
+                }
+                const QString what =
+                    QLatin1String(panelName) + QLatin1Char(' ') + inside->objectName();
+                QVERIFY2(panel->rect().contains(inside->geometry()), qPrintable(what));
+                if (auto* label = qobject_cast<QLabel*>(inside);
+                    label && !label->text().isEmpty()) {
+                    const bool whole =
+                        label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                          : label->fontMetrics().horizontalAdvance(label->text()) <=
+                                                label->width();
+                    QVERIFY2(whole, qPrintable(what + QLatin1String(": ") + label->text()));
+                }
+                // Nothing of the window shown over the control: no control
+                // stacked above the panel covers any of it.
+                const QRect r(panel->mapTo(area, inside->pos()), inside->size());
+                const QObjectList& stack = area->children();
+                for (qsizetype i = stack.indexOf(panel) + 1; i < stack.size(); ++i) {
+                    auto* above = qobject_cast<QWidget*>(stack.at(i));
+                    if (above && above->isVisibleTo(area)) {
+                        QVERIFY2(!above->geometry().intersects(r),
+                                 qPrintable(what + QLatin1String(" under ") + above->objectName()));
+                    }
+                }
+            }
+            for (QWidget* other : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == panel || !other->isVisibleTo(area) ||
+                    !other->geometry().intersects(panel->geometry()) ||
+                    panel->geometry().contains(other->geometry())) {
+                    continue;
+                }
+                // A control the panel covers in part shows beside it as a line of
+                // its own, never as a sliver (the edge of a caption, a list's last row).
+                const QRect out =
+                    QRegion(other->geometry()).subtracted(panel->geometry()).boundingRect();
+                QVERIFY2(out.width() >= 12 && out.height() >= 12,
+                         qPrintable(QLatin1String(panelName) +
+                                    QLatin1String(" leaves a sliver of ") + other->objectName()));
+            }
+        };
+        h.action("saisie")->trigger();
+        fits("Frame7");
+        h.find<EntryFrame>("Frame7")->closePanel();
+
+        h.action("assoc")->trigger();
+        fits("Frame11");
+        QTest::mouseClick(h.find<QPushButton>("Command15"), Qt::LeftButton);
+        QVERIFY(!h.find<QWidget>("Frame11")->isVisible());
+
+        h.action("blocdemande")->trigger();
+        fits("Frame10");
+        QTest::mouseClick(h.find<QPushButton>("Command20"), Qt::LeftButton);
+
+        h.find<QComboBox>("Combo4")->setCurrentIndex(1);
+        f.history().Combo4_Click();
+        fits("Frame3");
+        f.history().selectDateFilter(0);
+
+        h.find<QWidget>("Frame5")->show();
+        h.find<QWidget>("Frame5")->raise();
+        fits("Frame5");
+    }
+
     void smallerAndNormalLayouts() {
         Harness h;
         h.screen.height = 9000; // an 800-class screen
@@ -685,6 +776,42 @@ class TestForm1 : public QObject {
         QCOMPARE(h.dialogs.texts(), QStringList{invalid});
     }
 
+    // The keyboard alone: Enter or Space on a history line opens it in the
+    // entry panel as a click does; Escape closes the entry and date panels as
+    // their "Fermer" does.
+    void keyboardReachesThePanels() {
+        Harness h;
+        h.addPlan(QStringLiteral("Wanadoo"));
+        h.addConnection(1, 20, 0, 2, 3, 2002, 1, 1);
+        Form1& f = h.load();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        auto* list = h.find<QListView>("List2");
+        auto* entry = h.find<EntryFrame>("Frame7");
+        const QStringList lines = h.lines("List2");
+        const int row = static_cast<int>(
+            lines.indexOf(*std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+                return l.contains(QLatin1String("Wanadoo"));
+            })));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(row, 0));
+            QTest::keyClick(list, key);
+            QVERIFY(entry->isVisible());
+            QCOMPARE(ui(*entry).Text1[1]->text(), QStringLiteral("20"));
+            QTest::keyClick(ui(*entry).Text1[1], Qt::Key_Escape);
+            QVERIFY(!entry->isVisible());
+        }
+
+        h.find<QComboBox>("Combo4")->setCurrentIndex(1);
+        f.history().Combo4_Click();
+        QWidget* range = &f.dateRange();
+        QVERIFY(range->isVisible());
+        h.find<QLineEdit>("Text3")->setFocus();
+        QTest::keyClick(h.find<QLineEdit>("Text3"), Qt::Key_Escape);
+        QVERIFY(!range->isVisible());
+    }
+
     void trayClicksAndMenu() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
@@ -729,6 +856,18 @@ class TestForm1 : public QObject {
         f.hide();
         QVERIFY(restore->isVisible());
         QVERIFY(!reduce->isVisible());
+
+        // In "Plus petite" (a normal window, not maximised) the same.
+        restore->trigger();
+        h.action("ptit")->trigger();
+        QVERIFY(!(f.windowState() & Qt::WindowMaximized));
+        reduce->trigger();
+        QVERIFY(!f.isVisible());
+        QVERIFY(restore->isVisible());
+        restore->trigger();
+        QVERIFY(f.isVisible());
+        QVERIFY(reduce->isVisible());
+        QVERIFY(!restore->isVisible());
     }
 
     void closingPaths() {
@@ -867,8 +1006,8 @@ class TestForm1 : public QObject {
                  (QList<QStringList>{{QCoreApplication::applicationFilePath(),
                                       QStringLiteral("--data-dir"), h.dir.path()}}));
         QVERIFY(h.autostart.marker);
-        QCOMPARE(h.dialogs.texts(),
-                 QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de Windows")});
+        QCOMPARE(h.dialogs.texts(), QStringList{QStringLiteral(
+                                        "Programme Horodial ajouté au démarrage de la session")});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(windows("Form3").isEmpty());
 

@@ -179,14 +179,14 @@ void TestAssocFrames::planListOffersActivePlansAndPairsAnEntry() {
     QCOMPARE(Panel::items(p.frame->lstEntries),
              (QStringList{QStringLiteral("free"), QStringLiteral("Orange")}));
     QCOMPARE(p.frame->lstEntries->currentIndex(), -1);
-    QCOMPARE(p.frame->lstEntries->placeholderText(), QStringLiteral("Connexions Windows"));
+    QCOMPARE(p.frame->lstEntries->placeholderText(), QStringLiteral("Connexions réseau"));
     QCOMPARE(Panel::items(p.frame->mesconex),
              (QStringList{QStringLiteral("A (20h)"), QStringLiteral("C (Gratuit)")}));
     QCOMPARE(p.frame->mesconex->itemData(1).toInt(), 3);
     QCOMPARE(p.frame->mesconex->currentIndex(), -1);
     QCOMPARE(p.frame->mesconex->placeholderText(), QStringLiteral("Horodial"));
     QCOMPARE(p.associationLines(),
-             (QStringList{QStringLiteral("Windows                  Horodial"), QString()}));
+             (QStringList{QStringLiteral("Réseau                   Horodial"), QString()}));
     QVERIFY(p.frame->List6->isHidden());
 
     Panel::choose(p.frame->lstEntries, QStringLiteral("Orange"));
@@ -197,7 +197,7 @@ void TestAssocFrames::planListOffersActivePlansAndPairsAnEntry() {
 
     QCOMPARE(p.assocBytes(), assocImage(1, 0, {{"Orange", 1}}));
     QCOMPARE(p.associationLines(),
-             (QStringList{QStringLiteral("Windows                  Horodial"), QString(),
+             (QStringList{QStringLiteral("Réseau                   Horodial"), QString(),
                           QStringLiteral("Orange                   (A 20h)")}));
     QVERIFY(!p.frame->List6->isHidden());
     QVERIFY(!p.frame->associ->isEnabled());

@@ -128,11 +128,11 @@ TEST(AssocRules, CleanupRemovesTheWayTheFileMovesRecords) {
 TEST(AssocRules, RemovalMessages) {
     EXPECT_EQ(removalMessage(1),
               QStringLiteral("Il y avait 1 association non valide, car vous avez supprimée ou "
-                             "modifée une connexion Windows ou rendu un forfait de Horodial "
+                             "modifée une connexion réseau ou rendu un forfait de Horodial "
                              "inactif.\rHorodial a supprimé l'association non valide."));
     EXPECT_EQ(removalMessage(3),
               QStringLiteral("Il y avait 3 associations non valide, car vous avez supprimée ou "
-                             "modifée une connexion Windows ou rendu un forfait de Horodial "
+                             "modifée une connexion réseau ou rendu un forfait de Horodial "
                              "inactif.\rHorodial a supprimé les associations non valide."));
 }
 
@@ -184,7 +184,7 @@ TEST(AssocRules, AssociationListLinesArePaddedTo25) {
     for (const Case& c : cases) {
         EXPECT_EQ(associationLine(c.rec, c.plan), QString::fromUtf8(c.line));
     }
-    EXPECT_EQ(associationHeading(), QStringLiteral("Windows                  Horodial"));
+    EXPECT_EQ(associationHeading(), QStringLiteral("Réseau                   Horodial"));
 }
 
 TEST(AssocRules, ConnectionCheck) {

@@ -101,7 +101,7 @@ void TestForm3::firstUseAsksTheLongQuestionThenTheShortOne() {
     QCOMPARE(form->size(), QSize(369, 200));
     QCOMPARE(form->Label1->text(),
              QStringLiteral("Voulez vous activer le lacement automatique de Horodial au démarrage  "
-                            "de Windows?\n(Si vous aviez créé un raccourci dans le menu "
+                            "de la session?\n(Si vous aviez créé un raccourci dans le menu "
                             "Démarrage, pensez à le désactiver)."));
     QCOMPARE(form->Command1->text(), QStringLiteral("Oui"));
     QCOMPARE(form->Command2->text(), QStringLiteral("Fermer"));
@@ -118,7 +118,7 @@ void TestForm3::firstUseAsksTheLongQuestionThenTheShortOne() {
     QVERIFY(!markerWhileConfirming);
     QCOMPARE(s.dialogs.asked.size(), 1);
     QCOMPARE(s.dialogs.asked[0].text,
-             QStringLiteral("Programme Horodial ajouté au démarrage de Windows"));
+             QStringLiteral("Programme Horodial ajouté au démarrage de la session"));
     QCOMPARE(s.dialogs.asked[0].title, QString());
     QCOMPARE(s.dialogs.asked[0].icon, Dialogs::Icon::None);
     QCOMPARE(s.dialogs.asked[0].buttons, Dialogs::Buttons::Ok);
@@ -154,7 +154,7 @@ void TestForm3::commandWithSpacesIsQuoted() {
     QPointer<Form3> form = s.open(command);
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(s.dialogs.texts(),
-             QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de Windows")});
+             QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de la session")});
     QVERIFY(readFile(s.config + QStringLiteral("/autostart/horodial.desktop"))
                 .contains("\nExec=\"/opt/mon dossier/horodial\" --data-dir "
                           "\"/home/u/mes donn\xc3\xa9"
@@ -194,7 +194,7 @@ void TestForm3::markerThatCannotBeWrittenIsReportedAfterTheConfirmation() {
     QPointer<Form3> form = s.open();
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     QCOMPARE(s.dialogs.texts(),
-             (QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de Windows"),
+             (QStringList{QStringLiteral("Programme Horodial ajouté au démarrage de la session"),
                           QStringLiteral("ERROR #20 : un élément du chemin n'est pas un "
                                          "dossier\rSVP Fermez et Réessayez.")}));
     QVERIFY(QFileInfo::exists(s.config + QStringLiteral("/autostart/horodial.desktop")));

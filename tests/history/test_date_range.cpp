@@ -100,22 +100,38 @@ TEST(DateRangePanel, SameMonth) {
 TEST(DateRangePanel, DayBoxes) {
     struct Case {
         const char* typed;
+        int cursor; // just after the character typed; -1: at the end
         const char* after;
         bool message;
+        int cursorAfter; // -1: at the end
     };
     const Case cases[] = {
-        {"4", "4", false},   {"31", "31", false}, {"0", "", true},  {"32", "3", true},
-        {"3a", "3", false},  {"", "", false},     {"x", "", false}, {"1,4", "1,4", false},
-        {"0,4", "0,", true}, {"-", "", false},
+        {"4", -1, "4", false, -1},
+        {"31", -1, "31", false, -1},
+        {"0", -1, "", true, -1},
+        {"32", -1, "3", true, -1},
+        {"3a", -1, "3", false, -1},
+        {"", -1, "", false, -1},
+        {"x", -1, "", false, -1},
+        {"1,4", -1, "1,4", false, -1},
+        {"0,4", -1, "0,", true, -1},
+        {"-", -1, "", false, -1},
+        // Typed before or between the digits: that character is taken back.
+        {"a3", 1, "3", false, 0},
+        {"1x2", 2, "12", false, 1},
+        {"42", 1, "2", true, 0},
+        {"a5", 2, "a", false, 1}, // a pasted text keeps its start
     };
     for (const Case& c : cases) {
         DateRangePanel p(2002);
         p.open(3, 2002);
-        const DayBoxCheck check = p.changeStartDay(QString::fromUtf8(c.typed));
+        const QString typed = QString::fromUtf8(c.typed);
+        const DayBoxCheck check = p.changeStartDay(typed, c.cursor < 0 ? typed.size() : c.cursor);
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(check.text, QString::fromUtf8(c.after));
         EXPECT_EQ(p.startDay(), QString::fromUtf8(c.after));
         EXPECT_EQ(check.message, c.message);
+        EXPECT_EQ(check.cursor, c.cursorAfter < 0 ? check.text.size() : c.cursorAfter);
         const auto messages = p.takeMessages();
         EXPECT_EQ(messages,
                   c.message ? std::vector<PanelMessage>{kBadDay} : std::vector<PanelMessage>{});
@@ -154,14 +170,20 @@ TEST(DateRangePanel, RangeEndingBeforeItStarts) {
     EXPECT_FALSE(p.errdat());
 }
 
-TEST(DateRangePanel, LaunchWithAnEmptyDay) {
-    for (bool endEmpty : {false, true}) {
-        DateRangePanel p(2002);
-        p.open(3, 2002);
-        (endEmpty ? p.changeEndDay(QString()) : p.changeStartDay(QString()));
-        EXPECT_FALSE(p.launch());
-        EXPECT_EQ(p.focusEndDay(), endEmpty);
-        EXPECT_EQ(p.takeMessages(), std::vector<PanelMessage>{kBadDay});
+TEST(DateRangePanel, LaunchWithAnEmptyDayOrOneThatIsNoNumber) {
+    for (const char* day : {"", "a"}) {
+        for (bool endEmpty : {false, true}) {
+            DateRangePanel p(2002);
+            p.open(3, 2002);
+            // "a" is what is left of a pasted "a5": the "5" is taken back.
+            const QString typed = *day ? QStringLiteral("a5") : QString();
+            (endEmpty ? p.changeEndDay(typed) : p.changeStartDay(typed));
+            (void)p.takeMessages();
+            EXPECT_EQ(endEmpty ? p.endDay() : p.startDay(), QString::fromUtf8(day));
+            EXPECT_FALSE(p.launch());
+            EXPECT_EQ(p.focusEndDay(), endEmpty);
+            EXPECT_EQ(p.takeMessages(), std::vector<PanelMessage>{kBadDay});
+        }
     }
 }
 

@@ -82,12 +82,13 @@ TEST(ScreenLayout, PlacementOfEachLayout) {
         int label9Width;
         int frame3Left;
         bool movesPanelButtons;
+        int frame11Left, frame11Width, frame11Height; // the association panel
     };
     const Case cases[] = {
-        {640, ColumnHeading::Label40, 3780, 10, 5685, 2535, 6240, true},
-        {800, ColumnHeading::Label39, 3750, 12, 10000, 4634, 6240, false},
-        {1024, ColumnHeading::Label70, 4100, 16, 10500, 5535, 8000, false},
-        {0, ColumnHeading::Label70, 4100, 16, 10500, 5535, 8000, false},
+        {640, ColumnHeading::Label40, 3780, 10, 5685, 2535, 6240, true, 400, 9150, 6600},
+        {800, ColumnHeading::Label39, 3750, 12, 10000, 4634, 6180, false, 400, 11415, 8200},
+        {1024, ColumnHeading::Label70, 4100, 16, 10500, 5535, 7900, false, 420, 14775, 10540},
+        {0, ColumnHeading::Label70, 4100, 16, 10500, 5535, 7900, false, 420, 14775, 10540},
     };
     for (const Case& c : cases) {
         const LayoutPlacement p = layoutPlacement(c.layout);
@@ -101,6 +102,12 @@ TEST(ScreenLayout, PlacementOfEachLayout) {
         EXPECT_EQ(p.frame3.left, c.frame3Left);
         EXPECT_EQ(p.frame3.top, 0);
         EXPECT_EQ(p.command5.width.has_value(), c.movesPanelButtons);
+        EXPECT_EQ(p.frame11.left, c.frame11Left);
+        EXPECT_EQ(p.frame11.top, kStripTop);
+        EXPECT_EQ(p.frame11.width, c.frame11Width);
+        EXPECT_EQ(p.frame11.height, c.frame11Height);
+        // Within the window, the strip's left where it fits there.
+        EXPECT_LE(c.frame11Left + c.frame11Width, p.layout * 15);
     }
     const CommonPlacement common = commonPlacement();
     EXPECT_EQ(common.list3.left, 420);

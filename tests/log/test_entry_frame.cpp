@@ -321,6 +321,26 @@ void TestEntryFrame::recordingWithoutAPlan() {
     QVERIFY(!p.dir.exists(LogFile::fileName()));
     QCOMPARE(p.durationTexts(), (QStringList{q("1"), q("2"), q("3")}));
     QVERIFY(f.isVisible());
+
+    // A connection's end without an association, as the monitor does it: the
+    // default plan first, then the connection's plan, none. Nothing is then
+    // shown chosen, as nothing is recorded without a choice.
+    p.dialogs.asked.clear();
+    f.selectPlanAt(p.planLine(q("Forfait")));
+    QCOMPARE(ui(f).Combo5->currentText().trimmed(), q("Forfait"));
+    f.choosePlan(0);
+    QCOMPARE(ui(f).Combo5->currentIndex(), -1);
+    QVERIFY(ui(f).Combo5->currentText().isEmpty());
+    QVERIFY(!f.Command1_Click());
+    QCOMPARE(p.dialogs.texts(), QStringList{q("Selectionner un F.A.I.")});
+    // The plan the user then picks is the one recorded.
+    ui(f).Combo5->setCurrentIndex(p.planLine(q("Normal")));
+    emit ui(f).Combo5->activated(ui(f).Combo5->currentIndex());
+    QVERIFY(f.Command1_Click());
+    QCOMPARE(p.dialogs.texts().size(), 1);
+    // The plan byte and the class byte of record 1.
+    QCOMPARE(p.log().mid(14 + 11, 1), hex("02"));
+    QCOMPARE(p.log().mid(14 + 14, 1), hex("02"));
 }
 
 void TestEntryFrame::recordingSettlesTheAwaitedConnection() {

@@ -555,7 +555,7 @@ TEST(MonitorTick, OutOfMemoryHasItsOwnText) {
     m.tickAt(at("10:00:00"), true);
     EXPECT_EQ(m.dialogs.texts(),
               QStringList(QStringLiteral("Attention, un programme est entré en conflit avec "
-                                         "Windows. Ceci provoque des perturbations et affecte "
+                                         "le système. Ceci provoque des perturbations et affecte "
                                          "Horodial.")));
 }
 

@@ -55,7 +55,6 @@ struct Window {
     horodial::test::FakeDialogs& dialogs = fakes.dialogs;
     std::unique_ptr<Form2> form;
     int mainOpened = 0;
-    int quits = 0;
 
     explicit Window(const QList<PlanFiles::PlanInput>& plans = {}, int resol = 1024) {
         PlanFiles files(dir.path());
@@ -64,7 +63,6 @@ struct Window {
         }
         form = std::make_unique<Form2>(fakes.services, dir.path(), resol, true);
         QObject::connect(form.get(), &Form2::closeRequested, [this] { ++mainOpened; });
-        QObject::connect(form.get(), &Form2::quitRequested, [this] { ++quits; });
         form->load();
         form->show();
     }
@@ -204,6 +202,12 @@ void TestForm2::firstRunSavesTheDefaultPlanAndAllowsClosing() {
     Window w;
     Form2& f = *w.form;
     QVERIFY(!f.Command4->isEnabled());
+    // Before a plan exists the window's close box (or Escape) closes nothing:
+    // the program would be left without a plan.
+    QVERIFY(!f.close());
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QCOMPARE(w.mainOpened, 0);
     w.create(QStringLiteral("Orange"), QStringLiteral("20"));
     QVERIFY(w.dialogs.asked.isEmpty());
     QCOMPARE(w.lines(), QStringList{QStringLiteral(" 1   1 Orange           20 Actif")});
@@ -221,7 +225,8 @@ void TestForm2::firstRunSavesTheDefaultPlanAndAllowsClosing() {
     QCOMPARE(w.dir.read(PlanFiles::fai3Name()),
              hex("0100") + QByteArray(13, '\0') + hex("00000040 6400 0000000000000000 0000"));
 
-    w.click(f.Command4);
+    // Escape now closes it as "Fermer" does.
+    QTest::keyClick(&f, Qt::Key_Escape);
     QVERIFY(w.dialogs.asked.isEmpty());
     QCOMPARE(w.mainOpened, 1);
 }
@@ -379,6 +384,19 @@ void TestForm2::otherTariffClassesSaveWithoutHoursOrActive() {
     QCOMPARE(w.lines(), QStringList{QStringLiteral(" 1     Nuit            ")});
     // Back to a fixed-hours plan for the next one.
     QVERIFY(f.Option1[1]->isChecked() && f.Frame1->isVisible() && f.Frame2->isVisible());
+    // "Arrondi minute sup." checked but hidden with the hours for a "Normal"
+    // plan: neither rounding box is stored for it.
+    QVERIFY(f.Check3->isChecked());
+    w.type(f.Text1, QStringLiteral("Normal"));
+    w.click(f.Option1[2]);
+    QVERIFY(!f.Check3->isVisible() && !f.Check4->isVisible());
+    w.click(f.Command1);
+    QVERIFY(w.dialogs.asked.isEmpty());
+    const QByteArray fai3 = w.dir.read(PlanFiles::fai3Name());
+    QCOMPARE(fai3.size(), 15 + 2 * 16);
+    for (const QByteArray& settings : {fai3.mid(15, 16), fai3.mid(31, 16)}) {
+        QCOMPARE(settings, hex("00000040 0000 0000000000000000 0000"));
+    }
 }
 
 void TestForm2::selectingAndSavingChangesRewritesThePlan() {

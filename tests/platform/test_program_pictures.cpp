@@ -1,12 +1,14 @@
 // The program's pictures: its icon is the program's PNG pixel for pixel, and
 // its style gives the menu bar's extension button the toolkit's own picture;
-// neither loads an image plugin.
+// neither loads an image plugin; and with it Enter presses a button.
 #include "QtTestMain.h"
 #include "platform/ProgramIcon.h"
 #include "platform/ProgramStyle.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -32,7 +34,22 @@ class TestProgramPictures : public QObject {
   private slots:
     void iconIsTheProgramsPicture();
     void extensionButtonPictureAsTheToolkits();
+    void enterPressesTheFocusedButton();
 };
+
+// Outside dialogs too, Enter presses the push button that has the focus.
+void TestProgramPictures::enterPressesTheFocusedButton() {
+    ProgramStyle ours(QStyleFactory::create(QStringLiteral("fusion")));
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Fermer"), &window);
+    button->setStyle(&ours);
+    button->ensurePolished(); // as showing it does
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(button, key);
+    }
+    QCOMPARE(clicked.count(), 3);
+}
 
 void TestProgramPictures::iconIsTheProgramsPicture() {
     QVERIFY(!imagePluginLoaded());

@@ -54,7 +54,7 @@ inline const QString closingQuestionTitle = QStringLiteral("Confirmation fermetu
 
 // The association questions and messages; their lines are parted by carriage returns.
 inline const QString noPhonebookEntry =
-    QStringLiteral("Vous n'avez pas de connexion Windows enregistrée.\rIl n'y a donc pas "
+    QStringLiteral("Vous n'avez pas de connexion réseau enregistrée.\rIl n'y a donc pas "
                    "d'association possible.");
 inline const QString connectionNotAssociated =
     QStringLiteral("Attention, la connexion en cours n'est pas associée, \rpour une "
@@ -67,12 +67,12 @@ inline const QString nothingAssociated =
 inline QString associationsRemoved(int count) {
     if (count == 1) {
         return QStringLiteral("Il y avait 1 association non valide, car vous avez supprimée ou "
-                              "modifée une connexion Windows ou rendu un forfait de Horodial "
+                              "modifée une connexion réseau ou rendu un forfait de Horodial "
                               "inactif.\rHorodial a supprimé l'association non valide.");
     }
     return QStringLiteral("Il y avait ") + QString::number(count) +
            QStringLiteral(" associations non valide, car vous avez supprimée ou modifée une "
-                          "connexion Windows ou rendu un forfait de Horodial inactif.\rHorodial "
+                          "connexion réseau ou rendu un forfait de Horodial inactif.\rHorodial "
                           "a supprimé les associations non valide.");
 }
 
