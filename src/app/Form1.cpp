@@ -101,16 +101,16 @@ void Form1::buildPanels() {
     Frame10 = new BlockingFrame(s.dialogs, m_apppath, canvas);
     m_twips.place(Frame10, 400, 20, 7000, 3600);
 
-    // "Connexions suivies…": its size fits the smallest layout.
-    m_followed = new FollowedFrame(s.dialogs, s.dialup, s.configFolder, canvas);
-    m_twips.place(m_followed, 400, 20, 8900, 6000);
-    m_followed->applyStoredChoice();
-
     // The last-connection strip, the notice and the tick.
     m_monitor = new MainWindowMonitor(
         *this, {*m_planLines, *m_history, *Frame7, *Frame11, *Frame5, *Frame8}, s, m_apppath,
         canvas);
     m_twips.place(&m_monitor->strip(), 400, 20, 7000, 330);
+
+    // "Connexions suivies…", over the strip: its size fits the smallest layout.
+    m_followed = new FollowedFrame(s.dialogs, s.dialup, s.configFolder, canvas);
+    m_twips.place(m_followed, 400, 20, 8900, 6000);
+    m_followed->applyStoredChoice();
 
     Text7 = new QLineEdit(canvas);
     Text7->setObjectName(QStringLiteral("Text7"));
