@@ -3,6 +3,7 @@
 #include "app/TrayIntegration.h"
 #include "assoc/AssociationFrame.h"
 #include "assoc/BlockingFrame.h"
+#include "assoc/FollowedFrame.h"
 #include "desktop/Form3.h"
 #include "desktop/Form5.h"
 #include "desktop/NotificationRules.h"
@@ -100,6 +101,11 @@ void Form1::buildPanels() {
     Frame10 = new BlockingFrame(s.dialogs, m_apppath, canvas);
     m_twips.place(Frame10, 400, 20, 7000, 3600);
 
+    // "Connexions suivies…": its size fits the smallest layout.
+    m_followed = new FollowedFrame(s.dialogs, s.dialup, s.configFolder, canvas);
+    m_twips.place(m_followed, 400, 20, 8900, 6000);
+    m_followed->applyStoredChoice();
+
     // The last-connection strip, the notice and the tick.
     m_monitor = new MainWindowMonitor(
         *this, {*m_planLines, *m_history, *Frame7, *Frame11, *Frame5, *Frame8}, s, m_apppath,
@@ -149,6 +155,8 @@ void Form1::buildMenus() {
     // once it is made.
     assoc = m_options->addAction(QStringLiteral("Associer"));
     assoc->setObjectName(QStringLiteral("assoc"));
+    suivies = m_options->addAction(QStringLiteral("Connexions suivies…"));
+    suivies->setObjectName(QStringLiteral("suivies"));
     blocdemande = item(m_options, QStringLiteral("Bloquer la demande"), "blocdemande",
                        &Form1::blocdemande_Click);
     imprim = item(m_options, QStringLiteral("Imprimer"), "imprim", &Form1::imprim_Click);
@@ -166,6 +174,8 @@ void Form1::buildMenus() {
 void Form1::connectPanels() {
     connect(m_screenSize, &ScreenSizeMenu::sizeChosen, this, &Form1::sizeChosen);
     connect(assoc, &QAction::triggered, Frame11, &AssociationFrame::assoc_Click);
+    connect(suivies, &QAction::triggered, m_followed, &FollowedFrame::open);
+    connect(m_followed, &FollowedFrame::menusEnabledRequested, this, &Form1::setMenusEnabled);
     connect(affiinv, &QAction::triggered, m_historyView, &HistoryController::toggleOrder);
     connect(m_historyView, &HistoryController::orderShown, affiinv, &QAction::setChecked);
     connect(m_historyView, &HistoryController::entryCloseRequested, Frame7,
@@ -210,10 +220,7 @@ void Form1::connectPanels() {
         Frame11->move(Frame11->x(), m_monitor->strip().y());
         m_monitor->strip().raise();
     });
-    connect(Frame11, &AssociationFrame::menusEnabledRequested, this, [this](bool enabled) {
-        m_fichier->menuAction()->setEnabled(enabled);
-        m_options->menuAction()->setEnabled(enabled);
-    });
+    connect(Frame11, &AssociationFrame::menusEnabledRequested, this, &Form1::setMenusEnabled);
     connect(Frame11, &AssociationFrame::blockingMenuChanged, this,
             [this](const QString& caption, bool visible) {
                 blocdemande->setText(caption);
@@ -223,6 +230,11 @@ void Form1::connectPanels() {
     connect(Frame11, &AssociationFrame::connectionNameChanged, this, [this](const QString& name) {
         m_tray.setTip(QStringLiteral("Horodial avec : ") + name.trimmed() + QLatin1Char(' '));
     });
+}
+
+void Form1::setMenusEnabled(bool enabled) {
+    m_fichier->menuAction()->setEnabled(enabled);
+    m_options->menuAction()->setEnabled(enabled);
 }
 
 void Form1::loadFailure(const StoreError& e) {

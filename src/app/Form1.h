@@ -19,6 +19,7 @@ class QTimer;
 namespace horodial {
 
 class AssociationFrame;
+class FollowedFrame;
 class BlockingFrame;
 class ChartWindow;
 class DateRangeFrame;
@@ -104,6 +105,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     EntryFrame& entry() const { return *Frame7; }
     AssociationFrame& associations() const { return *Frame11; }
     BlockingFrame& blocking() const { return *Frame10; }
+    FollowedFrame& followed() const { return *m_followed; }
     NotificationRules& notifications() override { return *m_notifications; }
 
     int resol() const;
@@ -130,6 +132,8 @@ class Form1 : public QMainWindow, private MonitorHost {
     // Every step of the load runs under one rule: a box with the error number, then
     // the next step. The file and the reason follow the number.
     void loadFailure(const StoreError& e);
+    // The menus "Fichier" and "Options", disabled while a panel that asks it is open.
+    void setMenusEnabled(bool enabled);
     void setToday();
     void TailleEcran(int taille);
     void applyLayout(int layout);
@@ -174,6 +178,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     QAction* nvfai = nullptr;
     QAction* saisie = nullptr;
     QAction* assoc = nullptr;       // "Associer"
+    QAction* suivies = nullptr;     // "Connexions suivies…"
     QAction* blocdemande = nullptr; // "Bloquer la demande" / "Débloquer la demande"
     QAction* lancoto = nullptr;
     QAction* exporter = nullptr;
@@ -195,6 +200,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     EntryFrame* Frame7 = nullptr;
     AssociationFrame* Frame11 = nullptr;
     BlockingFrame* Frame10 = nullptr;
+    FollowedFrame* m_followed = nullptr;    // "Connexions suivies…"
     MainWindowMonitor* m_monitor = nullptr; // the last-connection strip and the notice
     QLineEdit* Text7 = nullptr;             // focus holder outside the visible area
     HistoryController* m_historyView = nullptr;

@@ -28,10 +28,10 @@ bool anyEntryAssociated(const std::vector<AssocRec>& records, const QStringList&
 // plans, deleted ones included, keep their association.
 bool planKeepsAssociation(const FaiRec& plan);
 
-// An association is valid when its entry is among the phonebook's entries and
-// its plan keeps it. Without a phonebook listing (it failed, or the dial-up
-// service is not running) nothing is known of the entries and only the plan
-// rule applies.
+// An association is valid when its entry is among the connections that exist
+// (every saved profile, followed or not) and its plan keeps it. Without a
+// listing (it failed, or the dial-up service is not running) nothing is known
+// of the connections and only the plan rule applies.
 bool associationValid(const AssocRec& rec, const std::optional<QStringList>& phonebook,
                       const FaiRec& plan);
 

@@ -121,9 +121,11 @@ void AssociationFrame::enumconex() {
     }
     if (!entries.listed()) {
         m_phonebook.reset();
+        m_existing.reset();
         return;
     }
     m_phonebook = entries.names;
+    m_existing = entries.existing();
     lstEntries->addItems(sortedEntryNames(entries.names));
 }
 
@@ -187,7 +189,7 @@ void AssociationFrame::defassoc() {
     // Plans that cannot be read remove nothing either.
     auto valid = [&](const AssocRec& rec) {
         const FaiRec plan = plans.ok() ? planRecord(plans.value(), rec.fai) : FaiRec{};
-        return associationValid(rec, m_phonebook, plan);
+        return associationValid(rec, m_existing, plan);
     };
     int removed = 0;
     int count = before.value().count;

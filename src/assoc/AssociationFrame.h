@@ -114,6 +114,9 @@ class AssociationFrame : public QFrame {
     // The phonebook as the last listing saw it; none when the listing failed or
     // the service was not running (the associations then keep their entries).
     std::optional<QStringList> m_phonebook;
+    // The connections that exist, followed or not, as the same listing saw them:
+    // an association lasts as long as its connection exists.
+    std::optional<QStringList> m_existing;
     bool m_enassoc = false;      // the panel is being filled for the menu "Associer"
     bool m_noEntryShown = false; // the last fill showed the empty-phonebook message
     int m_entryAssociated = 0;   // -1 when the chosen entry already has an association

@@ -1,5 +1,6 @@
 #include "cli/DialupStatus.h"
 
+#include "assoc/FollowedChoice.h"
 #include "assoc/SortedEntryNames.h"
 #include "platform/DialupService.h"
 #include "platform/dialup/DialupFactory.h"
@@ -28,8 +29,9 @@ void printDialupStatus(DialupService& service, QTextStream& out) {
         out << "error: " << entries.error << '\n';
     } else {
         out << "entries: " << entries.names.size() << '\n';
-        for (const QString& name : sortedEntryNames(entries.names)) {
-            out << "entry: " << printable(name) << '\n';
+        for (const qsizetype i : sortedPositions(entries.names)) {
+            out << "entry: " << printable(entries.names.at(i)) << " ("
+                << DialupService::reasonText(entries.reason(i)) << ")\n";
         }
     }
     const DialupService::Active active = service.activeConnection();
@@ -37,6 +39,15 @@ void printDialupStatus(DialupService& service, QTextStream& out) {
         out << "error: " << active.error << '\n';
     } else if (active.any) {
         out << "active: " << printable(active.name) << '\n';
+        if (!active.kind.isEmpty()) {
+            out << "active kind: " << printable(active.kind) << '\n';
+        }
+        out << "active metered: "
+            << (active.metered.isEmpty() ? QStringLiteral("unknown") : printable(active.metered))
+            << '\n';
+        if (!active.interfaceName.isEmpty()) {
+            out << "active interface: " << printable(active.interfaceName) << '\n';
+        }
     } else {
         out << "active: none\n";
     }
@@ -52,6 +63,8 @@ int dialupStatusMain(const QString& choice, QTextStream& out, QTextStream& err) 
         err.flush();
         return 2;
     }
+    // The connections the user chose are followed here as in the program.
+    service->setChosen(FollowedChoice(FollowedChoice::userConfigFolder()).read());
     printDialupStatus(*service, out);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "history/Pacing.h"
 #include "platform/Clock.h"
+#include "platform/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ NotificationRules::NotificationRules(Notifier& notifier, const Clock& clock,
 }
 
 QString NotificationRules::settingsFile(const QString& configFolder) {
-    return QDir(configFolder).filePath(QStringLiteral("horodial/notifications.ini"));
+    return horodial::settingsFile(configFolder);
 }
 
 bool NotificationRules::setEnabled(bool on) {

@@ -100,11 +100,14 @@ struct Panel {
         QVERIFY(!AssocFile(dir.path()).append(entry, plan).failed());
     }
     void phonebook(const QStringList& entries) {
-        fake.entriesResult = DialupService::Entries{0, entries};
+        fake.entriesResult = DialupService::Entries();
+        fake.entriesResult.names = entries;
     }
     void connectedOn(const QString& name) {
         fake.connected = true;
-        fake.activeResult = DialupService::Active{0, true, name};
+        fake.activeResult = DialupService::Active();
+        fake.activeResult.any = true;
+        fake.activeResult.name = name;
     }
     QByteArray assocBytes() const { return dir.read(AssocFile::fileName()); }
 
@@ -152,6 +155,7 @@ class TestAssocFrames : public QObject {
     void nothingAssociatedIsAskedOnlyByTheCleanUp();
     void cleanUpRemovesInvalidAssociations_data();
     void cleanUpRemovesInvalidAssociations();
+    void associationLastsAsLongAsItsProfileExists();
     void emptyPhonebookIsToldOnce();
     void phonebookNotListedKeepsTheAssociations_data();
     void phonebookNotListedKeepsTheAssociations();
@@ -434,6 +438,31 @@ void TestAssocFrames::cleanUpRemovesInvalidAssociations() {
     QCOMPARE(p.assocBytes(), expected);
 }
 
+// The entry list shows the followed connections only, while an association
+// stays as long as its profile exists: the home line's profile, not followed
+// now, keeps its association; a deleted profile's association goes.
+void TestAssocFrames::associationLastsAsLongAsItsProfileExists() {
+    Panel p;
+    p.addPlan(QStringLiteral("A"));
+    p.addPlan(QStringLiteral("B"));
+    p.addPlan(QStringLiteral("C"));
+    p.associate(QStringLiteral("Orange"), 1);
+    p.associate(QStringLiteral("Maison"), 2);
+    p.associate(QStringLiteral("Ancien"), 3);
+    p.phonebook({QStringLiteral("Orange")});
+    p.fake.entriesResult.profiles = {
+        {QStringLiteral("Orange"), QStringLiteral("u1"), QStringLiteral("gsm"), false,
+         DialupService::Reason::Dialup},
+        {QStringLiteral("Maison"), QStringLiteral("u2"), QStringLiteral("802-11-wireless"), false,
+         DialupService::Reason::None},
+    };
+    p.frame->loadasso();
+    QCOMPARE(p.texts(), QStringList{golden::associationsRemoved(1)});
+    QCOMPARE(p.assocBytes(), assocImage(2, 0, {{"Orange", 1}, {"Maison", 2}, {"", 0}}));
+    QCOMPARE(p.frame->lstEntries->count(), 1);
+    QCOMPARE(p.frame->lstEntries->itemText(0), QStringLiteral("Orange"));
+}
+
 void TestAssocFrames::emptyPhonebookIsToldOnce() {
     Panel p;
     p.addPlan(QStringLiteral("A"));
@@ -477,7 +506,9 @@ void TestAssocFrames::phonebookNotListedKeepsTheAssociations() {
     p.addPlan(QStringLiteral("B"));
     p.associate(QStringLiteral("Orange"), 1);
     p.associate(QStringLiteral("Free"), 2);
-    p.fake.entriesResult = DialupService::Entries{error, {}, running};
+    p.fake.entriesResult = DialupService::Entries();
+    p.fake.entriesResult.error = error;
+    p.fake.entriesResult.running = running;
     p.fake.connected = true; // whatever the probe says, no question without a listing
     const QByteArray before = p.assocBytes();
 
@@ -557,7 +588,8 @@ void TestAssocFrames::connectionName() {
     p.connectedOn(QStringLiteral("Orange"));
     p.frame->Command18_Click();
     QCOMPARE(p.names->last().at(0).toString(), QStringLiteral("Orange"));
-    p.fake.activeResult = DialupService::Active{dialup_error::NmTimeout, false, QString()};
+    p.fake.activeResult = DialupService::Active();
+    p.fake.activeResult.error = dialup_error::NmTimeout;
     p.frame->Command18_Click();
     QCOMPARE(p.frame->Label330(), QStringLiteral("Orange"));
     QCOMPARE(p.texts(), QStringList{QStringLiteral("RasEnumConnections returns 901")});

@@ -81,6 +81,12 @@ TEST(PppEntries, PeerFilesWithoutHiddenOrBackupFiles) {
     EXPECT_EQ(sortedEntryNames(entries.names),
               (QStringList{QStringLiteral("Free Télécom"), QStringLiteral("orange"),
                            QStringLiteral("provider")}));
+    // Each peer is a dial-up profile, followed as such.
+    ASSERT_EQ(entries.profiles.size(), 3);
+    for (const auto& profile : entries.profiles) {
+        EXPECT_EQ(profile.kind, QStringLiteral("ppp"));
+        EXPECT_EQ(profile.reason, horodial::DialupService::Reason::Dialup);
+    }
 }
 
 TEST(PppEntries, MissingFolderIsNotRunningEmptyOneIsListedUnreadableOneIsAnError) {
@@ -418,7 +424,59 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 false,
                 ""},
-        SimCase{"entry_without_name", "entry\n", dialup_error::SimMalformed, {}, false, false, ""}),
+        SimCase{"entry_without_name", "entry\n", dialup_error::SimMalformed, {}, false, false, ""},
+        // Profiles of other kinds: the home line is neither listed nor probed;
+        // a metered one is; an active connection reported metered is too.
+        SimCase{"home_line_before_metered",
+                "profile 802-11-wireless no Maison\nprofile 802-3-ethernet yes Partage\n"
+                "active Maison connected\nactive Partage dialling\n",
+                0,
+                {"Partage"},
+                false,
+                true,
+                "Partage"},
+        SimCase{"reported_metered",
+                "profile 802-11-wireless unknown Café wifi\nactive Café wifi connected guess-yes\n",
+                0,
+                {"Café wifi"},
+                true,
+                true,
+                "Café wifi"},
+        SimCase{"home_line_only",
+                "profile 802-3-ethernet no Filaire\nactive Filaire connected no\n",
+                0,
+                {},
+                false,
+                false,
+                ""},
+        SimCase{"profile_bad_metered",
+                "profile 802-3-ethernet guess-yes X\n",
+                dialup_error::SimMalformed,
+                {},
+                false,
+                false,
+                ""},
+        SimCase{"profile_without_name",
+                "profile 802-3-ethernet yes\n",
+                dialup_error::SimMalformed,
+                {},
+                false,
+                false,
+                ""},
+        SimCase{"metered_without_state",
+                "active A guess-yes\n",
+                dialup_error::SimMalformed,
+                {},
+                false,
+                false,
+                ""},
+        SimCase{"interface_of_two_words",
+                "interface ppp 0\n",
+                dialup_error::SimMalformed,
+                {},
+                false,
+                false,
+                ""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST(SimModem, LongUnicodeNamesAreKeptWhole) {
@@ -676,9 +734,10 @@ TEST(DialupStatus, PrintsTheBlockOfTheSimulatedModem) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("entry Zeta\nentry alpha\nentry Été\nactive Zeta connected\n");
     file.close();
-    const QString expected = QStringLiteral("backend: sim\nentries: 3\nentry: alpha\n"
-                                            "entry: Été\nentry: Zeta\nactive: Zeta\n"
-                                            "connected: yes\n");
+    const QString expected = QStringLiteral("backend: sim\nentries: 3\nentry: alpha (dial-up)\n"
+                                            "entry: Été (dial-up)\nentry: Zeta (dial-up)\n"
+                                            "active: Zeta\nactive kind: gsm\n"
+                                            "active metered: unknown\nconnected: yes\n");
     const StatusResult r = runStatus(QStringLiteral("sim:") + name);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, expected);
@@ -688,7 +747,28 @@ TEST(DialupStatus, PrintsTheBlockOfTheSimulatedModem) {
     file.write("active Mon FAI dialling\n");
     file.close();
     EXPECT_EQ(runStatus(QStringLiteral("sim:") + name).out,
-              QStringLiteral("backend: sim\nentries: 0\nactive: Mon FAI\nconnected: no\n"));
+              QStringLiteral("backend: sim\nentries: 0\nactive: Mon FAI\nactive kind: gsm\n"
+                             "active metered: unknown\nconnected: no\n"));
+}
+
+// Profiles of other kinds: followed when saved metered or reported metered
+// while active; the home line is neither listed nor looked at by the probe.
+TEST(DialupStatus, MeteredProfilesAndConnections) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("entry Orange\nprofile 802-3-ethernet yes Partage\n"
+               "profile 802-11-wireless no Maison\nprofile 802-11-wireless unknown Café\n"
+               "active Maison connected no\nactive Café dialling guess-yes\n"
+               "active Partage connected\ninterface usb0\n");
+    file.close();
+    EXPECT_EQ(runStatus(QStringLiteral("sim:") + name).out,
+              QStringLiteral("backend: sim\nentries: 3\nentry: Café (metered now)\n"
+                             "entry: Orange (dial-up)\nentry: Partage (metered)\n"
+                             "active: Partage\nactive kind: 802-3-ethernet\n"
+                             "active metered: unknown\nactive interface: usb0\n"
+                             "connected: no\n"));
 }
 
 TEST(DialupStatus, FailedEnumerationsPrintTheirNumber) {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+using horodial::DialupService;
 using horodial::NetworkManagerDialup;
 using horodial::sortedEntryNames;
 using horodial::test::NetworkManagerMock;
@@ -119,6 +120,82 @@ TEST(NmBackend, EntriesAreTheDialupProfilesNamedWhole) {
     EXPECT_EQ(sortedEntryNames(entries.names),
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), longName,
                            QStringLiteral("Zeta")}));
+}
+
+// Connections of other kinds: followed when their profile is saved metered,
+// when the user chose them, or while their device is reported metered; the
+// home line never. The probe looks at the first followed one only.
+struct MeteredCase {
+    const char* label;
+    int profileMetered; // connection.metered: 0 left out, 1 yes, 2 no
+    uint deviceMetered; // 0 unknown, 1 yes, 2 no, 3 guess-yes, 4 guess-no
+    bool chosen;
+    const char* reason; // empty: not followed
+};
+
+class NmMetered : public ::testing::TestWithParam<MeteredCase> {};
+
+TEST_P(NmMetered, FollowsWhatIsMeteredOrChosen) {
+    const MeteredCase& c = GetParam();
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    const QString uuid = QStringLiteral("0b8e3a52-6d1f-4c38-9a0e-3f1f1f4b2c11");
+    const QString profile = mock.addProfile(QStringLiteral("802-3-ethernet"),
+                                            QStringLiteral("Partage"), c.profileMetered, uuid);
+    const QString device =
+        mock.addDevice(QStringLiteral("usb0dev"), QStringLiteral("usb0"), c.deviceMetered);
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_FALSE(mock.addActive(profile, kActivated, device).isEmpty());
+    NetworkManagerDialup service(mock.bus());
+    if (c.chosen) {
+        service.setChosen({uuid});
+    }
+    const bool followed = *c.reason != '\0';
+    EXPECT_EQ(service.isConnected(), followed);
+    const auto entries = service.entries();
+    ASSERT_TRUE(entries.listed());
+    ASSERT_EQ(entries.profiles.size(), 1);
+    EXPECT_EQ(entries.profiles.first().kind, QStringLiteral("802-3-ethernet"));
+    EXPECT_EQ(entries.profiles.first().metered, c.profileMetered == 1);
+    EXPECT_EQ(entries.names, followed ? QStringList{QStringLiteral("Partage")} : QStringList());
+    if (followed) {
+        EXPECT_EQ(DialupService::reasonText(entries.reason(0)), QString::fromUtf8(c.reason));
+    }
+    const auto active = service.activeConnection();
+    EXPECT_EQ(active.any, followed);
+    if (followed) {
+        EXPECT_EQ(active.name, QStringLiteral("Partage"));
+        EXPECT_EQ(active.kind, QStringLiteral("802-3-ethernet"));
+        EXPECT_EQ(active.metered, NetworkManagerDialup::meteredText(c.deviceMetered));
+        EXPECT_EQ(active.interfaceName, QStringLiteral("usb0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NmMetered,
+    ::testing::Values(MeteredCase{"home_line", 0, 0, false, ""},
+                      MeteredCase{"home_line_guess_no", 2, 4, false, ""},
+                      MeteredCase{"profile_metered", 1, 1, false, "metered"},
+                      MeteredCase{"device_yes", 0, 1, false, "metered now"},
+                      MeteredCase{"device_guess_yes", 0, 3, false, "metered now"},
+                      MeteredCase{"chosen", 2, 2, true, "chosen"},
+                      MeteredCase{"chosen_and_metered_now", 0, 3, true, "chosen"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+// The home line activated first does not hide a followed connection behind it,
+// and a followed one still activating is not connected yet.
+TEST(NmBackend, TheFirstFollowedConnectionDecides) {
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    const QString home =
+        mock.addProfile(QStringLiteral("802-11-wireless"), QStringLiteral("Maison"));
+    const QString tether =
+        mock.addProfile(QStringLiteral("802-3-ethernet"), QStringLiteral("Partage"), 1);
+    ASSERT_FALSE(mock.addActive(home, kActivated).isEmpty());
+    ASSERT_FALSE(mock.addActive(tether, kActivating).isEmpty());
+    NetworkManagerDialup service(mock.bus());
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_EQ(service.activeConnection().name, QStringLiteral("Partage"));
 }
 
 TEST(NmBackend, AbsentNetworkManagerIsNoConnectionAndAPhonebookNotAsked) {

@@ -102,6 +102,35 @@ TEST(NmWatch, ADialupConnectionAppearsAlreadyActivated) {
     EXPECT_FALSE(probesCall(service, true));
 }
 
+// A device reported metered while its connection is up (a phone's hotspot
+// announcing it) makes that connection followed, and no longer once it is not;
+// the user's choice too. Between the changes the probes make no call.
+TEST(NmWatch, FollowsTheDeviceMeteredValueAndTheUsersChoice) {
+    NetworkManagerMock mock;
+    ASSERT_TRUE(mock.startError().isEmpty()) << qPrintable(mock.startError());
+    const QString profile =
+        mock.addProfile(QStringLiteral("802-11-wireless"), QStringLiteral("Téléphone"), 0,
+                        QStringLiteral("7d2f0e4c-1111-4a5b-8c9d-0123456789ab"));
+    const QString device = mock.addDevice(QStringLiteral("wlan0dev"), QStringLiteral("wlan0"), 4);
+    ASSERT_FALSE(mock.addActive(profile, kActivated, device).isEmpty());
+    NetworkManagerDialup service(mock.bus());
+    ASSERT_TRUE(service.watching());
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, false));
+
+    mock.setDeviceMetered(device, 3); // guess-yes
+    EXPECT_TRUE(deliverUntil([&] { return service.isConnected(); }));
+    EXPECT_FALSE(probesCall(service, true));
+
+    mock.setDeviceMetered(device, 2); // no
+    EXPECT_TRUE(deliverUntil([&] { return !service.isConnected(); }));
+    EXPECT_FALSE(probesCall(service, false));
+
+    service.setChosen({QStringLiteral("7d2f0e4c-1111-4a5b-8c9d-0123456789ab")});
+    EXPECT_TRUE(service.isConnected());
+    EXPECT_FALSE(probesCall(service, true));
+}
+
 TEST(NmWatch, NetworkManagerGoingAwayAndComingBack) {
     NetworkManagerMock bus;
     ASSERT_TRUE(bus.startError().isEmpty()) << qPrintable(bus.startError());

@@ -56,11 +56,33 @@ TEST_F(DialupStatusCommand, PrintsTheSimulatedModem) {
                                        QStringLiteral("--dialup"), QStringLiteral("sim:") + modem},
                                       m_home.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, QStringLiteral("backend: sim\nentries: 3\nentry: alpha\n"
-                                      "entry: Free Télécom\nentry: Zeta\nactive: Zeta\n"
-                                      "connected: no\n"));
+    EXPECT_EQ(run.out, QStringLiteral("backend: sim\nentries: 3\nentry: alpha (dial-up)\n"
+                                      "entry: Free Télécom (dial-up)\nentry: Zeta (dial-up)\n"
+                                      "active: Zeta\nactive kind: gsm\n"
+                                      "active metered: unknown\nconnected: no\n"));
     EXPECT_EQ(run.err, QString());
     expectHomeUntouched();
+}
+
+// A profile the user chose in the program's settings file is followed: listed,
+// and its connection is the one the probe looks at.
+TEST_F(DialupStatusCommand, FollowsTheChosenProfiles) {
+    const QString modem = writeModem("profile 802-11-wireless no Maison\n"
+                                     "profile 802-3-ethernet no Bureau\n"
+                                     "active Maison connected\n");
+    const QStringList arguments = {QStringLiteral("--dialup-status"),
+                                   QStringLiteral("--dialup=sim:") + modem};
+    EXPECT_EQ(runProgram(arguments, m_home.path()).out,
+              QStringLiteral("backend: sim\nentries: 0\nactive: none\nconnected: no\n"));
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("config/horodial"))));
+    QFile settings(m_home.filePath(QStringLiteral("config/horodial/notifications.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nenabled=true\n\n[followed]\nchosen=Maison\n");
+    settings.close();
+    EXPECT_EQ(runProgram(arguments, m_home.path()).out,
+              QStringLiteral("backend: sim\nentries: 1\nentry: Maison (chosen)\n"
+                             "active: Maison\nactive kind: 802-11-wireless\n"
+                             "active metered: unknown\nconnected: yes\n"));
 }
 
 TEST_F(DialupStatusCommand, FailuresAndBadValues) {
@@ -89,8 +111,9 @@ TEST_F(DialupStatusCommand, ChoosesNetworkManagerWhenItIsOnTheSystemBus) {
     const ProgramRun nm =
         runProgram({QStringLiteral("--dialup-status")}, m_home.path(), withNm.address());
     EXPECT_EQ(nm.status, 0);
-    EXPECT_EQ(nm.out, QStringLiteral("backend: nm\nentries: 1\nentry: Orange\nactive: Orange\n"
-                                     "connected: yes\n"));
+    EXPECT_EQ(nm.out, QStringLiteral("backend: nm\nentries: 1\nentry: Orange (dial-up)\n"
+                                     "active: Orange\nactive kind: gsm\n"
+                                     "active metered: unknown\nconnected: yes\n"));
 
     NetworkManagerMock withoutNm(NetworkManagerMock::With::Nothing);
     ASSERT_TRUE(withoutNm.startError().isEmpty()) << qPrintable(withoutNm.startError());

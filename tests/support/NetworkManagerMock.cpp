@@ -60,22 +60,56 @@ QString NetworkManagerMock::call(const QString& path, const QString& interface,
     return first.toString();
 }
 
-QString NetworkManagerMock::addProfile(const QString& type, const QString& id) {
+QString NetworkManagerMock::addProfile(const QString& type, const QString& id, int metered,
+                                       const QString& uuid) {
     Settings settings;
-    settings[QStringLiteral("connection")] = QVariantMap{
+    QVariantMap connection{
         {QStringLiteral("type"), type},
         {QStringLiteral("id"), id},
     };
+    if (metered != 0) {
+        connection[QStringLiteral("metered")] = metered;
+    }
+    if (!uuid.isEmpty()) {
+        connection[QStringLiteral("uuid")] = uuid;
+    }
+    settings[QStringLiteral("connection")] = connection;
     return call(QStringLiteral("/org/freedesktop/NetworkManager/Settings"),
                 QStringLiteral("org.freedesktop.NetworkManager.Settings"),
                 QStringLiteral("AddConnection"), {QVariant::fromValue(settings)});
 }
 
-QString NetworkManagerMock::addActive(const QString& profilePath, uint state) {
+QString NetworkManagerMock::addActive(const QString& profilePath, uint state,
+                                      const QString& devicePath) {
+    const QStringList devices = devicePath.isEmpty() ? QStringList() : QStringList{devicePath};
     return call(
         QStringLiteral("/org/freedesktop"), QStringLiteral("org.freedesktop.DBus.Mock"),
         QStringLiteral("AddActiveConnection"),
-        {QStringList(), profilePath, QStringLiteral("/"), QString::number(m_activeCount++), state});
+        {devices, profilePath, QStringLiteral("/"), QString::number(m_activeCount++), state});
+}
+
+QString NetworkManagerMock::addDevice(const QString& name, const QString& interfaceName,
+                                      uint metered) {
+    constexpr int kDeviceActivated = 100;
+    const QString path =
+        call(QStringLiteral("/org/freedesktop"), QStringLiteral("org.freedesktop.DBus.Mock"),
+             QStringLiteral("AddEthernetDevice"), {name, interfaceName, kDeviceActivated});
+    if (path.isEmpty()) {
+        return path;
+    }
+    QDBusMessage add = QDBusMessage::createMethodCall(
+        kNmName, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddProperty"));
+    add << QStringLiteral("org.freedesktop.NetworkManager.Device") << QStringLiteral("Metered")
+        << QVariant::fromValue(QDBusVariant(metered));
+    const QDBusMessage reply = bus().call(add, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage ? path : QString();
+}
+
+void NetworkManagerMock::setDeviceMetered(const QString& devicePath, uint metered) {
+    call(QStringLiteral("/org/freedesktop"), QStringLiteral("org.freedesktop.DBus.Mock"),
+         QStringLiteral("SetProperty"),
+         {devicePath, QStringLiteral("org.freedesktop.NetworkManager.Device"),
+          QStringLiteral("Metered"), QVariant::fromValue(QDBusVariant(metered))});
 }
 
 void NetworkManagerMock::setActiveState(const QString& activePath, uint state) {

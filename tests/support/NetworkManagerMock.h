@@ -30,10 +30,18 @@ class NetworkManagerMock {
     // A connection of this process to the private bus.
     QDBusConnection bus() const { return m_bus.bus(); }
 
-    // A saved connection profile; returns its object path.
-    QString addProfile(const QString& type, const QString& id);
-    // An active connection of a profile, appended to NetworkManager's list.
-    QString addActive(const QString& profilePath, uint state);
+    // A saved connection profile; returns its object path. metered: the
+    // profile's connection.metered (0 leaves it out); uuid: its uuid, if any.
+    QString addProfile(const QString& type, const QString& id, int metered = 0,
+                       const QString& uuid = QString());
+    // An active connection of a profile, appended to NetworkManager's list, on
+    // a device when one is given.
+    QString addActive(const QString& profilePath, uint state,
+                      const QString& devicePath = QString());
+    // An ethernet device with its interface name and a metered value
+    // (NetworkManager's numbers: 0 unknown, 1 yes, 2 no, 3 guess-yes, 4 guess-no).
+    QString addDevice(const QString& name, const QString& interfaceName, uint metered);
+    void setDeviceMetered(const QString& devicePath, uint metered);
     void setActiveState(const QString& activePath, uint state);
     // Takes every active connection off NetworkManager's list, as a hang-up does.
     void clearActiveConnections();

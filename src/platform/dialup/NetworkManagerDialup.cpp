@@ -1,6 +1,7 @@
 #include "platform/dialup/NetworkManagerDialup.h"
 
 #include "platform/dialup/DialupErrors.h"
+#include "platform/dialup/FollowRule.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -22,6 +23,7 @@ const QString kSettingsInterface = QStringLiteral("org.freedesktop.NetworkManage
 const QString kProfileInterface =
     QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
 const QString kActiveInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // NetworkManager's active connection state "activated".
@@ -97,6 +99,22 @@ bool isStringValue(const QVariant& value) {
     return value.metaType() == QMetaType::fromType<QString>();
 }
 
+QString objectPath(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<QDBusObjectPath>()
+               ? value.value<QDBusObjectPath>().path()
+               : QString();
+}
+
+// The first device of an active connection's properties, or empty.
+QString firstDevice(const QVariantMap& properties) {
+    QStringList devices;
+    if (!toObjectPaths(properties.value(QStringLiteral("Devices")), &devices) ||
+        devices.isEmpty()) {
+        return QString();
+    }
+    return devices.first();
+}
+
 } // namespace
 
 NetworkManagerDialup::NetworkManagerDialup(QDBusConnection bus, QObject* parent)
@@ -128,7 +146,36 @@ void NetworkManagerDialup::subscribe() {
     const bool state =
         m_bus.connect(kService, QString(), kActiveInterface, QStringLiteral("StateChanged"), this,
                       SLOT(onActiveStateChanged()));
-    m_watching = manager && active && state;
+    // A device's metered value, which may make its active connection followed.
+    const bool device =
+        m_bus.connect(kService, QString(), kProperties, changedSignal, {kDeviceInterface},
+                      QString(), this, SLOT(onDeviceChanged(QString, QVariantMap, QStringList)));
+    // A saved profile changed (its connection.metered among others).
+    const bool updated = m_bus.connect(kService, QString(), kProfileInterface,
+                                       QStringLiteral("Updated"), this, SLOT(onProfileUpdated()));
+    m_watching = manager && active && state && device && updated;
+}
+
+void NetworkManagerDialup::setChosen(const QStringList& keys) {
+    if (keys != m_chosen) {
+        m_chosen = keys;
+        m_stale = true;
+    }
+}
+
+void NetworkManagerDialup::onDeviceChanged(const QString& interface, const QVariantMap& changed,
+                                           const QStringList& invalidated) {
+    if (interface != kDeviceInterface) {
+        return;
+    }
+    const QString metered = QStringLiteral("Metered");
+    if (changed.contains(metered) || invalidated.contains(metered)) {
+        m_stale = true;
+    }
+}
+
+void NetworkManagerDialup::onProfileUpdated() {
+    m_stale = true;
 }
 
 void NetworkManagerDialup::onOwnerChanged(const QString& newOwner) {
@@ -156,8 +203,27 @@ void NetworkManagerDialup::onActiveStateChanged() {
 }
 
 bool NetworkManagerDialup::isDialupType(const QString& type) {
-    return type == QLatin1String("gsm") || type == QLatin1String("cdma") ||
-           type == QLatin1String("pppoe") || type == QLatin1String("bluetooth");
+    return follow_rule::isDialupKind(type);
+}
+
+QString NetworkManagerDialup::meteredText(uint metered) {
+    switch (metered) {
+    case 1:
+        return QStringLiteral("yes");
+    case 2:
+        return QStringLiteral("no");
+    case 3:
+        return QStringLiteral("guess-yes");
+    case 4:
+        return QStringLiteral("guess-no");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+DialupService::Reason NetworkManagerDialup::profileReason(const QString& kind, bool metered,
+                                                          const QString& key) const {
+    return follow_rule::profileReason(kind, metered, key, m_chosen);
 }
 
 NetworkManagerDialup::Outcome
@@ -226,8 +292,16 @@ NetworkManagerDialup::activeConnectionPaths(const QDeadlineTimer& deadline, int 
 
 NetworkManagerDialup::Outcome NetworkManagerDialup::activeConnectionProperties(
     const QString& path, const QDeadlineTimer& deadline, int callLimitMs, QVariantMap* properties) {
+    return allProperties(path, kActiveInterface, deadline, callLimitMs, properties);
+}
+
+NetworkManagerDialup::Outcome NetworkManagerDialup::allProperties(const QString& path,
+                                                                  const QString& interface,
+                                                                  const QDeadlineTimer& deadline,
+                                                                  int callLimitMs,
+                                                                  QVariantMap* properties) {
     QDBusMessage message = methodCall(path, kProperties, QStringLiteral("GetAll"));
-    message << kActiveInterface;
+    message << interface;
     Outcome outcome = call(message, deadline, callLimitMs);
     if (outcome.kind == Outcome::Ok) {
         const QList<QVariant> arguments = outcome.reply.arguments();
@@ -237,6 +311,113 @@ NetworkManagerDialup::Outcome NetworkManagerDialup::activeConnectionProperties(
         }
     }
     return outcome;
+}
+
+NetworkManagerDialup::Outcome
+NetworkManagerDialup::property(const QString& path, const QString& interface, const QString& name,
+                               const QDeadlineTimer& deadline, int callLimitMs, QVariant* value) {
+    QDBusMessage message = methodCall(path, kProperties, QStringLiteral("Get"));
+    message << interface << name;
+    Outcome outcome = call(message, deadline, callLimitMs);
+    if (outcome.kind == Outcome::Ok) {
+        const QList<QVariant> arguments = outcome.reply.arguments();
+        if (arguments.size() != 1 ||
+            arguments.first().metaType() != QMetaType::fromType<QDBusVariant>()) {
+            outcome.kind = Outcome::Failed;
+            outcome.error = dialup_error::NmBadReply;
+        } else {
+            *value = arguments.first().value<QDBusVariant>().variant();
+        }
+    }
+    return outcome;
+}
+
+NetworkManagerDialup::Outcome NetworkManagerDialup::profile(const QString& path,
+                                                            const QDeadlineTimer& deadline,
+                                                            int callLimitMs, Profile* result) {
+    Outcome outcome = call(methodCall(path, kProfileInterface, QStringLiteral("GetSettings")),
+                           deadline, callLimitMs);
+    if (outcome.kind != Outcome::Ok) {
+        return outcome;
+    }
+    QVariantMap setting;
+    if (outcome.reply.arguments().size() != 1 ||
+        !connectionSetting(outcome.reply.arguments().first(), &setting)) {
+        outcome.kind = Outcome::Failed;
+        outcome.error = dialup_error::NmBadReply;
+        return outcome;
+    }
+    const QVariant type = setting.value(QStringLiteral("type"));
+    const QVariant id = setting.value(QStringLiteral("id"));
+    const QVariant uuid = setting.value(QStringLiteral("uuid"));
+    const QVariant metered = setting.value(QStringLiteral("metered"));
+    *result = Profile();
+    if (isStringValue(type) && isStringValue(id)) {
+        result->name = id.toString();
+        result->kind = type.toString();
+        result->key = isStringValue(uuid) ? uuid.toString() : QString();
+        // Saved as int32; only "yes" (1) makes the profile metered.
+        result->metered = metered.metaType() == QMetaType::fromType<int>() && metered.toInt() == 1;
+        result->reason = profileReason(result->kind, result->metered, result->key);
+    }
+    return outcome;
+}
+
+NetworkManagerDialup::Outcome NetworkManagerDialup::activeReason(const QVariantMap& properties,
+                                                                 const QDeadlineTimer& deadline,
+                                                                 int callLimitMs, Reason* reason) {
+    Outcome ok;
+    ok.kind = Outcome::Ok;
+    const QVariant type = properties.value(QStringLiteral("Type"));
+    if (!isStringValue(type)) {
+        *reason = Reason::None;
+        return ok;
+    }
+    const QString uuid = properties.value(QStringLiteral("Uuid")).toString();
+    *reason = profileReason(type.toString(), false, uuid);
+    if (*reason == Reason::Dialup) {
+        return ok;
+    }
+    // The profile it was made from may say metered.
+    const QString profilePath = objectPath(properties.value(QStringLiteral("Connection")));
+    if (!profilePath.isEmpty()) {
+        Profile saved;
+        const Outcome outcome = profile(profilePath, deadline, callLimitMs, &saved);
+        if (outcome.kind != Outcome::Ok && outcome.kind != Outcome::Gone) {
+            return outcome;
+        }
+        if (saved.metered) {
+            *reason = Reason::Metered;
+            return ok;
+        }
+    }
+    // Its device may be reported metered while it is active.
+    const QString device = firstDevice(properties);
+    if (!device.isEmpty()) {
+        QVariant metered;
+        const Outcome outcome = property(device, kDeviceInterface, QStringLiteral("Metered"),
+                                         deadline, callLimitMs, &metered);
+        if (outcome.kind != Outcome::Ok && outcome.kind != Outcome::Gone) {
+            return outcome;
+        }
+        if (outcome.kind == Outcome::Ok && metered.metaType() == QMetaType::fromType<uint>() &&
+            follow_rule::meteredNow(meteredText(metered.toUInt()))) {
+            *reason = Reason::MeteredNow;
+        }
+    }
+    return ok;
+}
+
+NetworkManagerDialup::Outcome NetworkManagerDialup::activeWithReason(const QString& path,
+                                                                     const QDeadlineTimer& deadline,
+                                                                     QVariantMap* properties,
+                                                                     Reason* reason) {
+    *reason = Reason::None;
+    const Outcome outcome = activeConnectionProperties(path, deadline, CallTimeoutMs, properties);
+    if (outcome.kind != Outcome::Ok) {
+        return outcome;
+    }
+    return activeReason(*properties, deadline, CallTimeoutMs, reason);
 }
 
 bool NetworkManagerDialup::isConnected() {
@@ -251,10 +432,12 @@ bool NetworkManagerDialup::isConnected() {
 }
 
 bool NetworkManagerDialup::askConnected(bool* known) {
-    // One call for the list, then one per active connection up to the first
-    // dial-up one, all within one time limit. A second dial-up connection is
-    // never looked at. An absent NetworkManager is a sure answer (its return is
-    // signalled); a timeout or an error is asked again at the next probe.
+    // One call for the list, then for each active connection up to the first
+    // followed one its properties (and, for a kind that is not dial-up, its
+    // profile and its device), all within one time limit. A second followed
+    // connection is never looked at. An absent NetworkManager is a sure answer
+    // (its return is signalled); a timeout or an error is asked again at the
+    // next probe.
     const QDeadlineTimer deadline(CallTimeoutMs);
     QStringList paths;
     const Outcome list = activeConnectionPaths(deadline, CallTimeoutMs, &paths);
@@ -264,8 +447,8 @@ bool NetworkManagerDialup::askConnected(bool* known) {
     }
     for (const QString& path : paths) {
         QVariantMap properties;
-        const Outcome outcome =
-            activeConnectionProperties(path, deadline, CallTimeoutMs, &properties);
+        Reason reason = Reason::None;
+        const Outcome outcome = activeWithReason(path, deadline, &properties, &reason);
         if (outcome.kind == Outcome::Gone) {
             continue;
         }
@@ -273,7 +456,7 @@ bool NetworkManagerDialup::askConnected(bool* known) {
             *known = outcome.kind == Outcome::Absent;
             return false;
         }
-        if (!isDialupType(properties.value(QStringLiteral("Type")).toString())) {
+        if (reason == Reason::None) {
             continue;
         }
         const QVariant state = properties.value(QStringLiteral("State"));
@@ -306,28 +489,49 @@ DialupService::Entries NetworkManagerDialup::entries() {
         result.error = dialup_error::NmBadReply;
         return result;
     }
+    auto failed = [](const Outcome& o) {
+        Entries e;
+        e.running = o.kind != Outcome::Absent;
+        e.error = o.kind == Outcome::Failed ? o.error : 0;
+        return e;
+    };
     for (const QString& path : paths) {
-        outcome = call(methodCall(path, kProfileInterface, QStringLiteral("GetSettings")), deadline,
-                       CallTimeoutMs);
+        Profile saved;
+        outcome = profile(path, deadline, CallTimeoutMs, &saved);
         if (outcome.kind == Outcome::Gone) {
             continue; // deleted meanwhile
         }
-        if (outcome.kind == Outcome::Absent) {
-            return Entries{0, {}, false};
+        if (outcome.kind != Outcome::Ok) {
+            return failed(outcome);
         }
-        if (outcome.kind == Outcome::Failed) {
-            return Entries{outcome.error, {}};
+        if (saved.name.isEmpty()) {
+            continue;
         }
-        QVariantMap setting;
-        if (outcome.reply.arguments().size() != 1 ||
-            !connectionSetting(outcome.reply.arguments().first(), &setting)) {
-            return Entries{dialup_error::NmBadReply, {}};
+        result.profiles.append(saved);
+        if (saved.reason != Reason::None) {
+            result.names.append(saved.name);
+            result.reasons.append(saved.reason);
         }
-        const QVariant type = setting.value(QStringLiteral("type"));
-        const QVariant id = setting.value(QStringLiteral("id"));
-        if (isStringValue(type) && isStringValue(id) && isDialupType(type.toString()) &&
-            !id.toString().isEmpty()) {
-            result.names.append(id.toString());
+    }
+    // An active connection followed only while its device is reported metered.
+    outcome = activeConnectionPaths(deadline, CallTimeoutMs, &paths);
+    if (outcome.kind != Outcome::Ok) {
+        return failed(outcome);
+    }
+    for (const QString& path : paths) {
+        QVariantMap properties;
+        Reason reason = Reason::None;
+        outcome = activeWithReason(path, deadline, &properties, &reason);
+        if (outcome.kind == Outcome::Gone) {
+            continue;
+        }
+        if (outcome.kind != Outcome::Ok) {
+            return failed(outcome);
+        }
+        const QString id = properties.value(QStringLiteral("Id")).toString();
+        if (reason == Reason::MeteredNow && !id.isEmpty() && !result.names.contains(id)) {
+            result.names.append(id);
+            result.reasons.append(reason);
         }
     }
     return result;
@@ -345,9 +549,11 @@ DialupService::Active NetworkManagerDialup::activeConnection() {
         result.error = outcome.error;
         return result;
     }
+    QString device;
     for (const QString& path : paths) {
         QVariantMap properties;
-        outcome = activeConnectionProperties(path, deadline, CallTimeoutMs, &properties);
+        Reason reason = Reason::None;
+        outcome = activeWithReason(path, deadline, &properties, &reason);
         if (outcome.kind == Outcome::Gone) {
             continue;
         }
@@ -355,15 +561,34 @@ DialupService::Active NetworkManagerDialup::activeConnection() {
             return Active();
         }
         if (outcome.kind != Outcome::Ok) {
-            return Active{outcome.error, false, QString()};
+            result = Active();
+            result.error = outcome.error;
+            return result;
         }
-        const QVariant type = properties.value(QStringLiteral("Type"));
-        const QVariant id = properties.value(QStringLiteral("Id"));
-        if (isStringValue(type) && isDialupType(type.toString())) {
+        if (reason != Reason::None) {
             // With several, the last one enumerated gives the name.
             result.any = true;
-            result.name = id.toString();
+            result.name = properties.value(QStringLiteral("Id")).toString();
+            result.kind = properties.value(QStringLiteral("Type")).toString();
+            device = firstDevice(properties);
         }
+    }
+    if (!result.any) {
+        return result;
+    }
+    // Its device's metered value and network interface, where it has a device.
+    result.metered = meteredText(0);
+    QVariantMap properties;
+    if (!device.isEmpty() &&
+        allProperties(device, kDeviceInterface, deadline, CallTimeoutMs, &properties).kind ==
+            Outcome::Ok) {
+        const QVariant metered = properties.value(QStringLiteral("Metered"));
+        if (metered.metaType() == QMetaType::fromType<uint>()) {
+            result.metered = meteredText(metered.toUInt());
+        }
+        const QString ip = properties.value(QStringLiteral("IpInterface")).toString();
+        result.interfaceName =
+            !ip.isEmpty() ? ip : properties.value(QStringLiteral("Interface")).toString();
     }
     return result;
 }

@@ -200,7 +200,10 @@ DialupService::Entries PppDialup::entries() {
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& file : files) {
         if (file.isFile() && !isIgnoredPeerFile(file.fileName())) {
+            // Every peer is a dial-up connection, followed as such.
             result.names.append(file.fileName());
+            result.profiles.append(Profile{file.fileName(), file.fileName(), QStringLiteral("ppp"),
+                                           false, Reason::Dialup});
         }
     }
     return result;
@@ -418,6 +421,8 @@ DialupService::Active PppDialup::activeConnection() {
     if (result.error == 0 && !running.isEmpty()) {
         result.any = true;
         result.name = running.last().peer;
+        result.kind = QStringLiteral("ppp");
+        result.interfaceName = running.last().interfaceName;
     }
     return result;
 }

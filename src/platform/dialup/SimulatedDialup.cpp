@@ -1,6 +1,7 @@
 #include "platform/dialup/SimulatedDialup.h"
 
 #include "platform/dialup/DialupErrors.h"
+#include "platform/dialup/FollowRule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,33 @@ namespace {
 
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// The first word of text, and the rest without its leading blanks.
+QString firstWord(const QString& text, QString* rest) {
+    qsizetype end = 0;
+    while (end < text.size() && !isBlank(text.at(end))) {
+        ++end;
+    }
+    *rest = text.mid(end).trimmed();
+    return text.left(end);
+}
+
+// The last word of text, and what comes before it without its trailing blanks.
+QString lastWord(const QString& text, QString* before) {
+    qsizetype split = text.size();
+    while (split > 0 && !isBlank(text.at(split - 1))) {
+        --split;
+    }
+    *before = text.left(split).trimmed();
+    return text.mid(split);
+}
+
+bool isDeviceMetered(const QString& word) {
+    static const QStringList values = {QStringLiteral("yes"), QStringLiteral("no"),
+                                       QStringLiteral("guess-yes"), QStringLiteral("guess-no"),
+                                       QStringLiteral("unknown")};
+    return values.contains(word);
 }
 
 } // namespace
@@ -144,6 +172,7 @@ SimulatedDialup::State SimulatedDialup::readFile() const {
 SimulatedDialup::State SimulatedDialup::parse(const QByteArray& bytes) {
     State state;
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    const State malformed{dialup_error::SimMalformed, {}, {}, {}};
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
@@ -152,54 +181,133 @@ SimulatedDialup::State SimulatedDialup::parse(const QByteArray& bytes) {
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
             continue;
         }
-        qsizetype end = 0;
-        while (end < trimmed.size() && !isBlank(trimmed.at(end))) {
-            ++end;
-        }
-        const QString keyword = trimmed.left(end);
-        QString rest = trimmed.mid(end).trimmed();
+        QString rest;
+        const QString keyword = firstWord(trimmed, &rest);
         if (keyword == QLatin1String("entry") && !rest.isEmpty()) {
-            state.entries.append(rest);
+            state.profiles.append(Profile{rest, rest, QStringLiteral("gsm"), false, Reason::None});
+            continue;
+        }
+        if (keyword == QLatin1String("profile")) {
+            QString afterKind;
+            QString name;
+            const QString kind = firstWord(rest, &afterKind);
+            const QString metered = firstWord(afterKind, &name);
+            const bool known = metered == QLatin1String("yes") || metered == QLatin1String("no") ||
+                               metered == QLatin1String("unknown");
+            if (!kind.isEmpty() && known && !name.isEmpty()) {
+                state.profiles.append(
+                    Profile{name, name, kind, metered == QLatin1String("yes"), Reason::None});
+                continue;
+            }
+        }
+        if (keyword == QLatin1String("interface") && !rest.isEmpty() &&
+            !rest.contains(QLatin1Char(' ')) && !rest.contains(QLatin1Char('\t'))) {
+            state.interfaceName = rest;
             continue;
         }
         if (keyword == QLatin1String("active")) {
-            qsizetype split = rest.size();
-            while (split > 0 && !isBlank(rest.at(split - 1))) {
-                --split;
+            QString before;
+            QString word = lastWord(rest, &before);
+            QString metered;
+            if (isDeviceMetered(word)) {
+                metered = word;
+                const QString withState = before;
+                word = lastWord(withState, &before);
             }
-            const QString word = rest.mid(split);
-            const QString name = rest.left(split).trimmed();
+            const QString& name = before;
             const bool connected = word == QLatin1String("connected");
             const bool dialling =
                 word == QLatin1String("dialling") || word == QLatin1String("dialing");
             if (!name.isEmpty() && (connected || dialling)) {
-                state.active.append(Connection{name, connected});
+                state.active.append(Connection{name, connected, metered});
                 continue;
             }
         }
-        return State{dialup_error::SimMalformed, {}, {}};
+        return malformed;
     }
     return state;
 }
 
+DialupService::Reason SimulatedDialup::reasonOf(const Profile& profile) const {
+    return follow_rule::profileReason(profile.kind, profile.metered, profile.key, m_chosen);
+}
+
+DialupService::Reason SimulatedDialup::activeReason(const State& state,
+                                                    const Connection& connection) const {
+    Reason reason = Reason::Dialup; // a dialled entry no profile line names
+    for (const Profile& p : state.profiles) {
+        if (p.name == connection.name) {
+            reason = reasonOf(p);
+            break;
+        }
+    }
+    if ((reason == Reason::None || reason == Reason::Chosen) &&
+        follow_rule::meteredNow(connection.metered)) {
+        return Reason::MeteredNow;
+    }
+    return reason;
+}
+
 bool SimulatedDialup::isConnected() {
-    // Only the first connection listed is looked at.
+    // Only the first followed connection listed is looked at.
     const State state = read();
-    return state.error == 0 && !state.active.isEmpty() && state.active.first().connected;
+    if (state.error != 0) {
+        return false;
+    }
+    for (const Connection& c : state.active) {
+        if (activeReason(state, c) != Reason::None) {
+            return c.connected;
+        }
+    }
+    return false;
 }
 
 DialupService::Entries SimulatedDialup::entries() {
-    State state = read();
-    return Entries{state.error, std::move(state.entries)};
+    const State state = read();
+    Entries result;
+    result.error = state.error;
+    if (state.error != 0) {
+        return result;
+    }
+    for (Profile p : state.profiles) {
+        p.reason = reasonOf(p);
+        if (p.reason != Reason::None) {
+            result.names.append(p.name);
+            result.reasons.append(p.reason);
+        }
+        result.profiles.append(p);
+    }
+    for (const Connection& c : state.active) {
+        if (activeReason(state, c) == Reason::MeteredNow && !result.names.contains(c.name)) {
+            result.names.append(c.name);
+            result.reasons.append(Reason::MeteredNow);
+        }
+    }
+    return result;
 }
 
 DialupService::Active SimulatedDialup::activeConnection() {
     const State state = read();
     Active result;
     result.error = state.error;
-    if (state.error == 0 && !state.active.isEmpty()) {
+    if (state.error != 0) {
+        return result;
+    }
+    for (const Connection& c : state.active) {
+        if (activeReason(state, c) == Reason::None) {
+            continue;
+        }
         result.any = true;
-        result.name = state.active.last().name;
+        result.name = c.name;
+        result.kind = QStringLiteral("gsm");
+        for (const Profile& p : state.profiles) {
+            if (p.name == c.name) {
+                result.kind = p.kind;
+                break;
+            }
+        }
+        result.metered = c.metered.isEmpty() ? QStringLiteral("unknown") : c.metered;
+        result.interfaceName = state.interfaceName;
     }
     return result;
 }

@@ -24,14 +24,22 @@ namespace horodial {
 // the loop has run.
 //
 //   # comment
-//   entry NAME
-//   active NAME connected
-//   active NAME dialling
+//   entry NAME                      a saved dial-up profile (kind gsm)
+//   profile KIND METERED NAME       a saved profile of any kind; METERED is
+//                                   yes, no or unknown, as the profile says
+//   active NAME connected [METERED] an active connection, with the metered
+//   active NAME dialling [METERED]  value its device reports (yes, no,
+//                                   guess-yes, guess-no, unknown)
+//   interface IF                    the active connection's network interface
 //
-// The name runs from after the keyword to the end of the line (for "active",
-// to the last word, which is the state; "dialing" is accepted too). Blank
-// lines and lines starting with # are ignored; any other line makes the file
-// malformed. For demonstrations and end-to-end tests.
+// The name runs from after the keyword (for "profile", after the two words
+// that follow it) to the end of the line (for "active", to the state word and
+// the optional metered word). Blank lines and lines starting with # are
+// ignored; any other line makes the file malformed. As with NetworkManager, a
+// profile is followed when its kind is dial-up, it is metered or the user chose
+// it (by name); an active connection when its profile is followed, when its
+// device reports yes or guess-yes, or when no profile line names it (a modem's
+// dialled entry). For demonstrations and end-to-end tests.
 class SimulatedDialup final : public DialupService {
   public:
     // Largest file read, in bytes.
@@ -40,11 +48,13 @@ class SimulatedDialup final : public DialupService {
     struct Connection {
         QString name;
         bool connected = false;
+        QString metered; // the device's metered value; empty when the line gives none
     };
     struct State {
         int error = 0;
-        QStringList entries;
+        QList<Profile> profiles; // reason left None: the choice is applied when asked
         QList<Connection> active;
+        QString interfaceName;
     };
 
     explicit SimulatedDialup(QString fileName);
@@ -54,17 +64,23 @@ class SimulatedDialup final : public DialupService {
     Entries entries() override;
     Active activeConnection() override;
     QString backendName() const override { return QStringLiteral("sim"); }
+    void setChosen(const QStringList& keys) override { m_chosen = keys; }
 
     // The file's contents as they stand now.
     State read() const;
     static State parse(const QByteArray& bytes);
 
   private:
+    // Why an active connection is followed (None: it is not).
+    Reason activeReason(const State& state, const Connection& connection) const;
+    Reason reasonOf(const Profile& profile) const;
+
     State look() const;
     State readFile() const;
     bool watch() const;
 
     QString m_fileName;
+    QStringList m_chosen;
     // The last contents read, with the file's stamp when it was read.
     struct Read {
         FileStamp stamp;
