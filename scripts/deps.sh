@@ -26,4 +26,4 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-ba
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev dbus-daemon
     python3-dbusmock python3-dbus poppler-utils clang-format xvfb openbox trayer xdotool
     x11-utils desktop-file-utils appstream libglib2.0-bin sway grim wtype jq qt6-wayland
-    libwayland-dev util-linux dbus-bin network-manager iproute2)
+    libwayland-dev util-linux dbus-bin network-manager iproute2 faketime)

@@ -206,7 +206,20 @@ void Form1::connectPanels() {
     connect(&m_tray, &TrayIntegration::restoreRequested, this, &Form1::mnurestor_Click);
     connect(&m_tray, &TrayIntegration::reduceRequested, this, &Form1::mnured_Click);
     connect(&m_tray, &TrayIntegration::quitRequested, this, &Form1::mnuquit_Click);
-    connect(Timer1, &QTimer::timeout, this, &Form1::tick);
+    // The tick is posted, not run inside the timer's own event: a timer does not
+    // fire again while its handler waits in a box, but a posted tick runs in the
+    // event loop of any box that is open, so the monitor never stops.
+    // A tick still posted when the timer stops (the plan window opening) is dropped.
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Timer1->isActive()) {
+                    tick();
+                }
+            },
+            Qt::QueuedConnection);
+    });
     connect(m_monitor, &MainWindowMonitor::associationCheckDue, Frame11,
             &AssociationFrame::verifassoc);
 
@@ -265,8 +278,6 @@ void Form1::load(Start start) {
         return;
     }
 
-    // Without any association the user is asked once whether to make them now.
-    const AssociationFrame::StartAnswer asked = Frame11->askAtStart();
     // The plans: listed in the history's filter and the entry panel, and on the plan lines.
     if (const auto plans = m_historyView->loadPlans()) {
         Frame7->setPlans(*plans);
@@ -292,10 +303,17 @@ void Form1::load(Start start) {
             m_tray.hideToTray(*this);
         }
 
-        // The last connection, and whether one was cut off after a minute debit.
-        recovery = m_monitor->showLastConnection();
+        // The last connection, and whether one was cut off or never recorded.
+        recovery = m_monitor->showLastConnection(start == Start::Fresh);
         chartar();
     }
+
+    // From here on the monitor ticks each second, also while the questions
+    // below wait for the user: the last connection has been read, so a
+    // connection seen now is timed from its start and cannot hide the one to recover.
+    Timer1->start();
+    // Without any association the user is asked once whether to make them now.
+    const AssociationFrame::StartAnswer asked = Frame11->askAtStart();
 
     if (start == Start::BackFromPlans || !trayArea) {
         // Without a notification area the window is the only way in: keep it
@@ -321,9 +339,8 @@ void Form1::load(Start start) {
     }
     // The tray tip names the active connection.
     m_tray.setTip(QStringLiteral("Horodial : ") + Frame11->activeConnectionName().trimmed());
-    // The first tick at once, then one each second while the window is loaded.
+    // The first tick at once; the timer goes on each second while the window is loaded.
     tick();
-    Timer1->start();
 }
 
 void Form1::setToday() {
@@ -340,8 +357,16 @@ void Form1::tick() {
 
 void Form1::defidate() {
     const QDate today = m_services.clock.today();
+    const bool dayTurned = m_dayShown.isValid() && m_dayShown != today;
     m_planLines->defidate(today, resol());
     m_dayShown = today;
+    if (dayTurned) {
+        // A new day may begin a plan's new period: the history of the current
+        // period, the time left and the minutes the live debit counts from
+        // are those of today.
+        setToday();
+        chartar();
+    }
 }
 
 // ---- History ----
@@ -408,7 +433,8 @@ void Form1::entryClosed() {
     m_monitor->strip().raise();
 }
 
-void Form1::awaitedConnectionSettled() {
+void Form1::awaitedConnectionSettled(bool recorded) {
+    m_monitor->monitorTick().connectionSettled(recorded);
     nvfai->setEnabled(true);
     m_history->showList(true);
     Frame5->setVisible(false);

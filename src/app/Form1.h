@@ -148,7 +148,7 @@ class Form1 : public QMainWindow, private MonitorHost {
     // What the entry panel asks of the window.
     void entryOpened();
     void entryClosed();
-    void awaitedConnectionSettled();
+    void awaitedConnectionSettled(bool recorded);
     // Removes the tray icon and asks the program to end.
     void endProgram();
 

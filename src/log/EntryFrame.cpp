@@ -253,8 +253,12 @@ void EntryFrame::showInFront() {
     raise();
 }
 
-void EntryFrame::fillFromRecovery(const QString& hours, const QString& minutes, int plan) {
-    setDuration(hours, minutes, Text1[2]->text());
+void EntryFrame::fillFromRecovery(const QString& hours, const QString& minutes,
+                                  const QString& seconds, const QDate& day, int plan) {
+    setDuration(hours, minutes, seconds.isEmpty() ? Text1[2]->text() : seconds);
+    if (day.isValid()) {
+        setToday(day);
+    }
     selectPlanByData(plan);
     showInFront();
     Command2->hide();
@@ -507,7 +511,7 @@ bool EntryFrame::Command1_Click() {
     finishWrite(LogChange::Recorded);
     if (m_state.nonenreg != 0) {
         m_state.nonenreg = 0;
-        emit awaitedConnectionSettled();
+        emit awaitedConnectionSettled(true);
     }
     return true;
 }
@@ -566,7 +570,7 @@ void EntryFrame::Command10_Click() {
     emit closed();
     if (m_state.nonenreg != 0) {
         m_state.nonenreg = 0;
-        emit awaitedConnectionSettled();
+        emit awaitedConnectionSettled(false);
     }
 }
 

@@ -56,9 +56,11 @@ class EntryFrame : public QFrame {
 
     // What the monitor asks of the panel.
     // The recovery question answered Yes: the duration of the connection cut
-    // off (the seconds as the fields hold them), its plan chosen, the panel in
-    // front without "Enreg. Modif.".
-    void fillFromRecovery(const QString& hours, const QString& minutes, int plan);
+    // off (an empty seconds text leaves the field as it is), its day (an
+    // invalid date leaves the date fields), its plan chosen, the panel in front
+    // without "Enreg. Modif.".
+    void fillFromRecovery(const QString& hours, const QString& minutes, const QString& seconds,
+                          const QDate& day, int plan);
     // A finished connection awaits recording: its duration in the fields and the
     // panel in front; with onlyPlan the plan list's first line is chosen.
     void fillForAwaitedConnection(const std::array<QString, 3>& duration, bool onlyPlan);
@@ -122,8 +124,8 @@ class EntryFrame : public QFrame {
     void closed();
     // The log changed: the history is rebuilt and the user's view of it kept.
     void logChanged(horodial::EntryFrame::LogChange change);
-    // The finished connection the monitor waited for was recorded or given up.
-    void awaitedConnectionSettled();
+    // The finished connection the monitor waited for was recorded (or given up).
+    void awaitedConnectionSettled(bool recorded);
     // An automatic recording succeeded: the notice's two lines.
     void connectionRecorded(const QString& duration, const QString& plan);
     // "Saisie Connexion" without any plan, answered Yes.

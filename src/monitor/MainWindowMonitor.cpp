@@ -12,6 +12,7 @@
 #include "monitor/LiveDebit.h"
 #include "monitor/MonitorLog.h"
 #include "monitor/NoticeFrame.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
@@ -45,24 +46,40 @@ void MainWindowMonitor::applyLayout(const CommonPlacement& common, const LayoutP
 
 // ---- Start-up ----
 
-bool MainWindowMonitor::showLastConnection() {
+bool MainWindowMonitor::showLastConnection(bool freshStart) {
     Frame6->setStart(QString());
     Frame6->setEnd(QString());
-    const bool recovery = showStoredConnection();
+    bool recovery = showStoredConnection();
+    // Back from the plan window, a connection of this run that ended is not a
+    // recovery: it still waits in the entry panel when it was not recorded.
+    if (!freshStart && m_lastReading.measured &&
+        m_lastReading.measured->status == ConnectionStateFile::Status::Ended) {
+        recovery = false;
+    }
     Frame6->setHeading(QStringLiteral("Dernière : "));
     return recovery;
 }
 
 bool MainWindowMonitor::showStoredConnection() {
-    const StartupReading r = horodial::readLastConnection(m_apppath);
+    m_lastReading = horodial::readLastConnection(m_apppath, m_services.clock.now());
+    const StartupReading& r = m_lastReading;
     if (r.error) {
         // The load step's rule: the error number alone.
         m_services.dialogs.inform(errorNumber(r.error.code));
         return false;
     }
+    if (r.recordedSince) {
+        // Recorded before the program stopped, not yet marked so.
+        ConnectionStateFile::Record c = *r.measured;
+        c.status = ConnectionStateFile::Status::Recorded;
+        if (auto e = ConnectionStateFile(m_apppath).write(c)) {
+            m_services.dialogs.inform(errorNumber(e.code));
+        }
+    }
     Frame6->setStart(r.label21);
     if (r.runCalcultps) {
-        const CalcultpsResult c = calcultps(m_apppath, true);
+        const CalcultpsResult c = r.measured ? measuredCalcultps(m_apppath, r.measuredTimes, true)
+                                             : calcultps(m_apppath, true);
         if (c.error) {
             m_services.dialogs.inform(errorNumber(c.error.code));
         }
@@ -78,16 +95,23 @@ bool MainWindowMonitor::showStoredConnection() {
 }
 
 void MainWindowMonitor::askRecovery() {
-    const auto read = StateFile(m_apppath).read();
-    if (!read.ok()) {
-        m_services.dialogs.inform(errorNumber(read.error().code));
-        return;
-    }
-    const RecoveryQuestion q = recoveryQuestion(read.value());
+    const RecoveryQuestion q = recoveryQuestion(m_lastReading);
     qCInfo(lcMonitor, "question : %s", qUtf8Printable(q.text));
-    if (m_services.dialogs.askYesNo(q.text, QString())) {
+    const bool yes = m_services.dialogs.askYesNo(q.text, QString());
+    // Asked once: the answer is kept before anything else.
+    if (auto e = keepRecoveryAnswer(m_apppath, m_lastReading, yes)) {
+        m_services.dialogs.inform(errorNumber(e.code));
+    }
+    if (yes) {
+        // The connection now waits in the entry panel as one that just ended:
+        // recorded, or given up with "Fermer", it is settled for good.
+        m_window.state().nonenreg = 1;
+        setPlanMenuEnabled(false);
+        if (m_lastReading.measured) {
+            m_tick.awaitRecording(m_lastReading.measured->sequence);
+        }
         m_window.showWindow(true);
-        m_panels.entry.fillFromRecovery(q.hours, q.minutes, q.plan);
+        m_panels.entry.fillFromRecovery(q.hours, q.minutes, q.seconds, q.day, q.plan);
     }
     m_window.showWindow(false);
     QCoreApplication::processEvents();
@@ -98,7 +122,15 @@ void MainWindowMonitor::resumeAwaitedConnection() {
     setPlanMenuEnabled(false);
     hideFiltersAndTariffBar();
     showEntryPanel();
-    const CalcultpsResult c = calcultps(m_apppath, false);
+    // The connection as measured when our record holds it, else as temp.don has it.
+    const StartupReading r = horodial::readLastConnection(m_apppath, m_services.clock.now());
+    const bool measured =
+        !r.error && r.measured && r.measured->status == ConnectionStateFile::Status::Ended;
+    const CalcultpsResult c = measured ? measuredCalcultps(m_apppath, r.measuredTimes, false)
+                                       : calcultps(m_apppath, false);
+    if (measured) {
+        m_tick.awaitRecording(r.measured->sequence);
+    }
     if (c.error) {
         m_services.dialogs.inform(errorNumber(c.error.code));
     }
@@ -260,6 +292,10 @@ void MainWindowMonitor::applyCalcultps(const CalcultpsResult& result) {
     Frame6->setStart(result.label21);
     Frame6->setEnd(result.label22);
     if (!result.ended) {
+        // An end never written fills nothing, but a single plan is still chosen.
+        if (result.selectOnlyPlan) {
+            m_panels.entry.selectPlanAt(0);
+        }
         return;
     }
     m_panels.entry.fillForAwaitedConnection({result.text1[0], result.text1[1], result.text1[2]},

@@ -38,8 +38,10 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     bool connectedMarker() const { return m_label66; }
 
     // The last connection shown at start-up; true when a connection was cut off
-    // after at least one minute debit (the recovery question is then due).
-    bool showLastConnection();
+    // after at least one minute, or ended without being recorded (the recovery
+    // question is then due). Back from the plan window (not freshStart) a
+    // connection of this run that ended is no recovery.
+    bool showLastConnection(bool freshStart = true);
     // The recovery question and its Yes path; the window is shown in any case.
     void askRecovery();
     // The connection that waited to be recorded when the plan window opened: the
@@ -95,6 +97,8 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     // recovery question is due.
     bool showStoredConnection();
 
+    // The start-up's reading of the last connection, for the recovery question.
+    StartupReading m_lastReading;
     MonitorHost& m_window;
     MonitorPanels m_panels;
     QWidget* m_canvas;

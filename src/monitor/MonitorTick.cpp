@@ -22,7 +22,6 @@ Q_LOGGING_CATEGORY(lcMonitor, "horodial.monitor", QtWarningMsg)
 
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 3600;
 // How long today's date is trusted without working out the local time again.
 constexpr qint64 kTodayTrustedMs = 60 * 1000;
 
@@ -39,18 +38,8 @@ QDateTime startOfDay(const QDate& day, const QDateTime& like) {
     }
 }
 
-// A time of day to the second, as the tick keeps and stores it.
-QTime wholeSeconds(const QTime& t) {
-    return QTime(t.hour(), t.minute(), t.second());
-}
-
 QString timeText(const QTime& t) {
     return t.toString(QStringLiteral("HH:mm:ss"));
-}
-
-QString secondsText(int seconds) {
-    return zero(seconds / 3600) + QLatin1Char(':') + zero(seconds / 60 % 60) + QLatin1Char(':') +
-           zero(seconds % 60);
 }
 
 QString outOfMemoryText() {
@@ -63,26 +52,8 @@ QString outOfMemoryText() {
 MonitorTick::MonitorTick(MainState& state, Clock& clock, DialupService& dialup, Dialogs& dialogs,
                          MonitorWindow& window, QString apppath)
     : m_state(state), m_clock(clock), m_dialup(dialup), m_dialogs(dialogs), m_strip(window),
-      m_lines(window), m_entry(window), m_screen(window), m_apppath(std::move(apppath)) {}
-
-QString MonitorTick::elapsedText(const QTime& start, const QTime& now) {
-    if (now.hour() < start.hour()) {
-        return tratemp(timeText(now), timeText(start));
-    }
-    int seconds = start.secsTo(now);
-    if (seconds < 0) {
-        // Same hour a day later: the time of day turned round once.
-        seconds += kSecondsPerDay;
-    }
-    return secondsText(seconds);
-}
-
-QString MonitorTick::differenceText(const QTime& start, const QTime& now) {
-    // A time of day before the start gives a negative difference, stored by the
-    // time of day of its size (the midnight correction replaces it).
-    const int seconds = start.secsTo(now);
-    return secondsText(seconds < 0 ? -seconds : seconds);
-}
+      m_lines(window), m_entry(window), m_screen(window), m_apppath(std::move(apppath)),
+      m_conn(clock, m_apppath) {}
 
 void MonitorTick::fail(const StoreError& error) {
     if (error) {
@@ -136,23 +107,69 @@ void MonitorTick::tick() {
             }
         }
         if (m_dialup.isConnected()) {
+            m_dropSeen = false;
             connectedTick();
         } else if (m_state.enconex == 1) {
-            fallingEdge();
+            if (!m_dropSeen) {
+                // Seen down once: the end if the next tick sees it down too.
+                m_dropSeen = true;
+                m_dropMonotonic = m_clock.monotonicMsecs();
+                return;
+            }
+            m_dropSeen = false;
+            fallingEdge(m_conn.elapsedAt(m_dropMonotonic));
         }
     } catch (const std::bad_alloc&) {
         m_dialogs.inform(outOfMemoryText());
     }
 }
 
+bool MonitorTick::overSince(quint32 sequence) const {
+    return m_state.enconex != 1 || m_conn.sequence() != sequence;
+}
+
+void MonitorTick::connectionSettled(bool recorded) {
+    const quint32 sequence = std::exchange(m_awaitedSequence, 0);
+    fail(m_conn.settle(sequence, recorded));
+}
+
+void MonitorTick::risingEdge() {
+    using P = StripPictures;
+    // The start is taken first, before anything that may ask the user: a
+    // connection is timed from the tick that saw it come up.
+    m_state.enconex = 1;
+    m_hfin = QTime();
+    m_lastMinute = -1;
+    m_dropSeen = false;
+    const StoreError written = m_conn.start();
+    m_pictures.show(P::Image2);
+    m_strip.setConnectedMarker(true);
+    m_strip.showStart(timeText(hdebut()));
+    qCInfo(lcMonitor, "connexion établie à %s", qUtf8Printable(timeText(hdebut())));
+    fail(written);
+    if (!m_screen.tariffBarShown()) {
+        m_pictures.raise(P::Image1);
+        m_pictures.hide(P::Image2);
+    }
+    showPictures();
+}
+
 void MonitorTick::connectedTick() {
     using P = StripPictures;
+    if (m_state.enconex != 1) {
+        risingEdge();
+    }
+    const quint32 sequence = m_conn.sequence();
+
     // The connection's plan, once a connection: set first, so that a tick run
     // while the check asks its question does not ask again.
     if (m_assocvue == 0) {
         m_assocvue = 1;
         if (!m_screen.associationPanelShown()) {
             m_screen.verifassoc();
+            if (overSince(sequence)) {
+                return;
+            }
         }
     }
 
@@ -170,29 +187,8 @@ void MonitorTick::connectedTick() {
     if (m_clign > 1) {
         m_clign = 0;
     }
-
-    // Rising edge: the start is kept in temp.don; the end and the duration read 0
-    // until the connection ends, so that a crash leaves a connection "running".
-    if (m_state.enconex != 1) {
-        m_pictures.show(P::Image2);
-        m_strip.setConnectedMarker(true);
-        const QDateTime now = m_clock.now();
-        m_hdebut = wholeSeconds(now.time());
-        m_startDay = now.date();
-        m_hfin = QTime();
-        m_state.enconex = 1;
-        m_strip.showStart(timeText(m_hdebut));
-        qCInfo(lcMonitor, "connexion établie à %s", qUtf8Printable(timeText(m_hdebut)));
-        fail(StateFile(m_apppath).write({
-            {StateFile::Start, StoredValue::timeOfDay(m_hdebut)},
-            {StateFile::End, StoredValue::integer(0)},
-            {StateFile::Duration, StoredValue::integer(0)},
-        }));
-        if (!m_screen.tariffBarShown()) {
-            m_pictures.raise(P::Image1);
-            m_pictures.hide(P::Image2);
-        }
-        showPictures();
+    if (overSince(sequence)) {
+        return;
     }
 
     if (!m_screen.tariffBarShown()) {
@@ -204,14 +200,29 @@ void MonitorTick::connectedTick() {
     }
     m_strip.showEnd(QStringLiteral(" En cours"));
 
-    const QString elapsed = elapsedText(m_hdebut, wholeSeconds(m_clock.timeOfDay()));
-    m_strip.showDuration(elapsed);
-    m_strip.setCaption(elapsed + QStringLiteral(" - Horodial -"));
-    const QString hours = elapsed.mid(0, 2);
-    const QString minutes = elapsed.mid(3, 2);
-    const QString seconds = elapsed.mid(6, 2);
+    const qint64 elapsed = m_conn.elapsedNow();
+    const QString elapsedText = RunningConnection::durationText(elapsed);
+    m_strip.showDuration(elapsedText);
+    m_strip.setCaption(elapsedText + QStringLiteral(" - Horodial -"));
+    const QString hours = zero(static_cast<int>(elapsed / 3600));
+    const QString minutes = zero(static_cast<int>(elapsed / 60 % 60));
 
-    if (m_state.forcours >= 1 && m_state.forcours <= 6) {
+    // Once a minute the duration so far is kept; the first tick of each elapsed
+    // minute does it, so that no minute is missed or counted twice whatever the
+    // ticks' pace (and a tick run inside another sees the minute done).
+    const bool newMinute = elapsed / 60 != m_lastMinute;
+    m_lastMinute = elapsed / 60;
+    const bool planLine = m_state.forcours >= 1 && m_state.forcours <= 6;
+    const bool debit = planLine && (newMinute || m_state.redebit == 1);
+    if (debit) {
+        m_state.redebit = 0;
+    }
+    if (newMinute || debit) {
+        // Kept before the plan line, whose warnings may wait for the user.
+        fail(m_conn.saveMinute(elapsed, m_state.currentPlan, debit));
+    }
+
+    if (planLine) {
         const int line = m_state.forcours - 1;
         ++m_clignfor;
         if (m_clignfor >= 3) {
@@ -220,17 +231,11 @@ void MonitorTick::connectedTick() {
         } else {
             m_lines.blinkPlan(line, false);
         }
-        // The minute debit. temp.don is written before the plan line, whose
-        // warnings may wait for the user: the minute is kept whatever happens.
-        if (seconds == QLatin1String("00") || m_state.redebit == 1) {
-            m_state.redebit = 0;
-            fail(StateFile(m_apppath).write({
-                {StateFile::Minutes, StoredValue::text(minutes)},
-                {StateFile::Hours, StoredValue::text(hours)},
-                {StateFile::Plan, StoredValue::integer(static_cast<qint16>(m_state.currentPlan))},
-                {StateFile::Mark, StoredValue::integer(1)},
-            }));
+        if (debit) {
             m_lines.debifor(minutes, hours);
+            if (overSince(sequence)) {
+                return;
+            }
         }
     }
 
@@ -238,15 +243,21 @@ void MonitorTick::connectedTick() {
     m_screen.setPlanMenuEnabled(false);
 }
 
-void MonitorTick::fallingEdge() {
+void MonitorTick::fallingEdge(qint64 seconds) {
     using P = StripPictures;
-    // The end is the moment the probe saw it, and the monitor is idle again before
-    // anything below asks the user: a tick run meanwhile does not end the
-    // connection a second time. The next connection gets its own association check.
-    m_hfin = wholeSeconds(m_clock.timeOfDay());
+    // The monitor is idle again before anything below asks the user: a tick run
+    // meanwhile does not end the connection a second time. The next connection
+    // gets its own association check.
     m_state.enconex = 0;
     m_assocvue = 0;
-    qCInfo(lcMonitor, "connexion terminée à %s", qUtf8Printable(timeText(m_hfin)));
+    const StoreError written = m_conn.end(seconds, m_state.currentPlan);
+    // What this edge works with, kept here: a tick run inside a box below may
+    // already time the next connection.
+    const quint32 sequence = m_conn.sequence();
+    const QDateTime startLocal = m_conn.startLocal();
+    const QTime hfin = m_conn.endLocal().time();
+    m_hfin = hfin;
+    qCInfo(lcMonitor, "connexion terminée à %s", qUtf8Printable(timeText(hfin)));
 
     // A record being entered or changed is left; "Fermer" asks about an earlier
     // connection that still waits.
@@ -265,19 +276,16 @@ void MonitorTick::fallingEdge() {
     m_pictures.show(P::Image2);
     m_pictures.raise(P::Image2);
     showPictures();
-    m_strip.showEnd(timeText(m_hfin));
-
-    fail(StateFile(m_apppath).write({
-        {StateFile::Start, StoredValue::timeOfDay(m_hdebut)},
-        {StateFile::End, StoredValue::timeOfDay(m_hfin)},
-        {StateFile::Duration, StoredValue::text(differenceText(m_hdebut, m_hfin))},
-    }));
+    // The strip's duration is the measured one, as the entry panel's.
+    m_strip.showDuration(RunningConnection::durationText(seconds));
+    m_strip.showEnd(timeText(hfin));
+    fail(written);
 
     m_screen.letEventsRun();
     m_entry.showEntryPanel();
     // The connection is recorded on the day it started, whatever date the panel
     // held (today's at start-up, or that of a record opened for change).
-    m_entry.setEntryDate(m_startDay);
+    m_entry.setEntryDate(startLocal.date());
 
     // The default plan, when there is one, is chosen first.
     const auto faidef = PlanFiles(m_apppath).readDefault();
@@ -289,13 +297,17 @@ void MonitorTick::fallingEdge() {
     m_entry.selectPlanItem(index);
 
     m_screen.hideFiltersAndTariffBar();
-    const CalcultpsResult duration = calcultps(m_apppath, false);
+    // The panel takes the duration measured here, never one read back from a
+    // file that may not have been written.
+    const CalcultpsResult duration =
+        measuredCalcultps(m_apppath, {timeText(startLocal.time()), timeText(hfin), seconds}, false);
     fail(duration.error);
     m_entry.applyCalcultps(duration);
     m_screen.bringWindowUp();
     m_screen.showTips();
 
     m_state.nonenreg = 1;
+    m_awaitedSequence = sequence;
     m_pictures.show(P::Image2);
     showPictures();
     m_entry.showRecordButton();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/RunningConnection.h"
 #include "monitor/StripPictures.h"
 #include "store/StoreError.h"
 
@@ -26,8 +27,19 @@ struct MainState;
 // (MainState::enconex); everything shown goes through the MonitorWindow.
 //
 // While idle a tick compares the day, counts the notice down and asks the probe;
-// nothing is written. temp.don is written at the two edges and once a minute of an
-// associated connection.
+// nothing is written. temp.don and our own record are written at the two edges
+// and once a minute of a connection (temp.don's minute fields only for an
+// associated one).
+//
+// Durations are measured (RunningConnection), not read off the clock face. A
+// probe that answers "not connected" once is not yet an end: the answer must
+// hold at the next tick too, so a probe failure of a second or two does not cut
+// one connection in two; the end is then the first tick that saw it.
+//
+// The tick may run inside another tick: a box opened by the association check,
+// the live debit or the recording runs a nested event loop in which the timer
+// keeps firing. Each flag is set before the call that may open a box, and after
+// such a call the tick stops when the connection it worked on is over.
 class MonitorTick {
   public:
     MonitorTick(MainState& state, Clock& clock, DialupService& dialup, Dialogs& dialogs,
@@ -36,14 +48,15 @@ class MonitorTick {
     // The handler of the one-second timer, also run once by the start-up.
     void tick();
 
-    // Elapsed time hh:mm:ss from start to now; across midnight counted through 24:00.
-    static QString elapsedText(const QTime& start, const QTime& now);
-    // The plain difference now - start as hh:mm:ss, as the end of a connection
-    // stores it before the midnight correction.
-    static QString differenceText(const QTime& start, const QTime& now);
+    // The connection the monitor waited for (the one that ended last, or the
+    // one whose recovery was accepted) was recorded, or the user gave it up.
+    void connectionSettled(bool recorded);
+    // A connection of an earlier run, whose recovery the user accepted, now
+    // waits in the entry panel.
+    void awaitRecording(quint32 sequence) { m_awaitedSequence = sequence; }
 
     // State kept between ticks.
-    QTime hdebut() const { return m_hdebut; }
+    QTime hdebut() const { return m_conn.startLocal().time(); }
     QTime hfin() const { return m_hfin; } // null from a rising edge to the falling edge
     int assocvue() const { return m_assocvue; }
     int clign() const { return m_clign; }
@@ -57,7 +70,11 @@ class MonitorTick {
     // zone may have changed); in between an idle tick needs no local time.
     QDate today();
     void connectedTick();
-    void fallingEdge();
+    void risingEdge();
+    // The connection ended `seconds` after its start.
+    void fallingEdge(qint64 seconds);
+    // The connection this tick worked on is over (a tick run inside a box ended it).
+    bool overSince(quint32 sequence) const;
     // Shows the pictures on the strip when they changed since they were last shown.
     void showPictures();
     // The tick's failure rule: the error number, two spaces and its description.
@@ -74,9 +91,12 @@ class MonitorTick {
     MonitorScreen& m_screen;
     QString m_apppath;
 
-    QTime m_hdebut;
-    QDate m_startDay; // the day the timed connection was seen coming up
+    RunningConnection m_conn;
     QTime m_hfin;
+    qint64 m_lastMinute = -1;      // the elapsed minute last saved
+    bool m_dropSeen = false;       // the last tick saw the connection down
+    qint64 m_dropMonotonic = 0;    // when it did
+    quint32 m_awaitedSequence = 0; // the ended connection waiting to be recorded
     int m_assocvue = 0;
     int m_clign = 0;
     int m_clignfor = 0;

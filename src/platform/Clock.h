@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <ctime>
+
 namespace horodial {
 
 // The current date and time. The program asks it instead of the system so that
@@ -14,6 +16,12 @@ class Clock {
     // it without the conversion to local time (and the time zone check) that
     // now() makes.
     virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
+    // A reading in milliseconds that only moves forward, at the pace of real
+    // time, whatever is done to the clock face (time zone, summer time, the
+    // clock set by hand or by the network). Durations are measured with it.
+    // It stands still while the computer is suspended: the dial-up link drops
+    // when the computer goes to sleep, so the time asleep is not connection time.
+    virtual qint64 monotonicMsecs() const = 0;
 
     QDate today() const { return now().date(); }
     QTime timeOfDay() const { return now().time(); }
@@ -23,6 +31,11 @@ class SystemClock final : public Clock {
   public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     qint64 msecsSinceEpoch() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    qint64 monotonicMsecs() const override {
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
 };
 
 } // namespace horodial

@@ -39,14 +39,27 @@ StoreError StateFile::write(const std::vector<Write>& writes) {
     if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    UndoLog undo;
+    // The whole record is put together from what the file holds (the bytes
+    // between the fields stay as they are) and written with one write, so that
+    // a crash leaves either the old record or the new one, never half of each.
+    QByteArray record(kRecordSize, '\0');
+    if (auto read = f.readInto(1, record.data(), kRecordSize); !read.ok()) {
+        return read.error();
+    }
     for (const Write& w : writes) {
         const QByteArray data = (w.field == Plan || w.field == Mark)
                                     ? bytes::int16(w.value.toInteger())
                                     : w.value.encode();
-        if (auto e = undo.write(f, w.field, data)) {
-            return undo.undo(e);
+        const int room = w.field == Mark ? 2 : 20;
+        if (data.size() > room) {
+            return StoreError{StoreError::Overflow,
+                              QStringLiteral("%1 : valeur trop longue").arg(fileName())};
         }
+        record.replace(w.field - 1, data.size(), data);
+    }
+    UndoLog undo;
+    if (auto e = undo.write(f, 1, record)) {
+        return undo.undo(e);
     }
     if (auto e = f.sync()) {
         return undo.undo(e);

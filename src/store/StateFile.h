@@ -46,7 +46,11 @@ class StateFile {
     QString path() const;
 
     StoreResult<State> read() const;
-    // Writes the values in the order given, then puts them on disk.
+    // The record's size: the last field ends at byte 126.
+    static constexpr int kRecordSize = 126;
+
+    // Puts the values into the record and writes it whole with one write, then
+    // puts it on disk.
     StoreError write(const std::vector<Write>& writes);
     StoreError writeInteger(Field field, qint16 value);
 

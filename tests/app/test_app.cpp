@@ -310,10 +310,12 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
         // The load step's rule: the number first, then the file and why.
         const QString loadRule =
             QStringLiteral("70 : ") + faiPath + QStringLiteral(" : permission refusée");
-        QVERIFY(s.dialogs.asked.size() >= 4);
-        QCOMPARE(s.dialogs.texts().mid(0, 2), (QStringList{loadRule, loadRule}));
-        QCOMPARE(s.dialogs.asked[2].title, golden::associationQuestionTitle);
-        QCOMPARE(s.dialogs.asked[3].text, loadRule);
+        // The plans, then the association question: it comes once the last
+        // connection has been read and the monitor ticks.
+        QCOMPARE(s.dialogs.texts().mid(0, 3), (QStringList{loadRule, loadRule, loadRule}));
+        // (the history's rebuild tells its failure in two boxes between them)
+        QVERIFY(s.dialogs.asked.size() >= 6);
+        QCOMPARE(s.dialogs.asked[5].title, golden::associationQuestionTitle);
     }
     QVERIFY(::chmod(qPrintable(faiPath), 0644) == 0);
     QCOMPARE(dir.read(PlanFiles::faiName()), fai);

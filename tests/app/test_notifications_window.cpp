@@ -79,6 +79,12 @@ struct Harness : FakeServices {
         dialup.connected = connected;
         form->tick();
     }
+    // The probe answers "not connected" at t and at the next second: the
+    // connection ended at t.
+    void endAt(const QTime& t) {
+        tickAt(t, false);
+        tickAt(t.addSecs(1), false);
+    }
     QAction* menuItem() { return form->findChild<QAction*>(QStringLiteral("notif")); }
     QStringList summaries() const {
         QStringList out;
@@ -166,7 +172,7 @@ void TestNotificationsWindow::recordingNotice() {
         h.form->show();
     }
     h.tickAt(kStart, true);
-    h.tickAt(QTime(10, 5, 30), false);
+    h.endAt(QTime(10, 5, 30));
     QVERIFY(h.dialogs.asked.isEmpty());
     QCOMPARE(LogFile(h.dir.path()).readCount().value(), 1);
     if (shown) {
@@ -184,7 +190,7 @@ void TestNotificationsWindow::recordingFinishedByHandIsNoNotice() {
     Harness h(0, false);
     h.load();
     h.tickAt(kStart, true);
-    h.tickAt(QTime(10, 5, 30), false);
+    h.endAt(QTime(10, 5, 30));
     // Without an association the recording asks for the plan; the user picks it
     // in the window, which is in front of them.
     QCOMPARE(h.dialogs.texts(), QStringList{QStringLiteral("Selectionner un F.A.I.")});

@@ -9,9 +9,11 @@
 #include "monitor/LastConnection.h"
 #include "monitor/MonitorTick.h"
 #include "shared/MainState.h"
+#include "store/ConnectionStateFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace horodial;
@@ -35,6 +37,10 @@ void writeEnded(const TempDataDir& dir, const char* start, const char* end, cons
                          {StateFile::End, StoredValue::timeOfDay(at(end))},
                          {StateFile::Duration, StoredValue::text(QString::fromLatin1(duration))},
                      }));
+}
+
+StartupReading readLast(const QString& folder) {
+    return readLastConnection(folder, QDateTime(QDate(2002, 3, 6), QTime(8, 0)));
 }
 
 void createPlans(const TempDataDir& dir, int count) {
@@ -69,20 +75,30 @@ TEST(LastConnection, KilledDuringAnAssociatedConnection) {
         }
         ASSERT_EQ(window.debits.last(), QStringLiteral("07 01"));
     }
-    const StartupReading r = readLastConnection(dir.path());
-    EXPECT_FALSE(r.error);
-    EXPECT_EQ(r.label21, QStringLiteral("10:00:00"));
-    EXPECT_EQ(r.label22, QStringLiteral("Problème"));
-    EXPECT_FALSE(r.hasLabel23);
-    EXPECT_TRUE(r.recoveryMark);
-    EXPECT_FALSE(r.runCalcultps);
+    // As measured by us, then as temp.don alone tells it (another installation's).
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours);
+        if (!ours) {
+            ASSERT_TRUE(QFile::remove(dir.path() + ConnectionStateFile::fileName()));
+        }
+        const StartupReading r = readLast(dir.path());
+        EXPECT_FALSE(r.error);
+        EXPECT_EQ(r.measured.has_value(), ours);
+        EXPECT_EQ(r.label21, QStringLiteral("10:00:00"));
+        EXPECT_EQ(r.label22, QStringLiteral("Problème"));
+        EXPECT_FALSE(r.hasLabel23);
+        EXPECT_TRUE(r.recoveryMark);
+        EXPECT_FALSE(r.runCalcultps);
 
-    const RecoveryQuestion q = recoveryQuestion(r.state);
-    EXPECT_EQ(q.text, QStringLiteral("Horodial a détecté une connexion de 01h 07' non "
-                                     "enregistrée.\rSouhaitez vous la saisir maintenant ?"));
-    EXPECT_EQ(q.hours, QStringLiteral("01"));
-    EXPECT_EQ(q.minutes, QStringLiteral("07"));
-    EXPECT_EQ(q.plan, 3);
+        const RecoveryQuestion q = recoveryQuestion(r);
+        EXPECT_EQ(q.text, QStringLiteral("Horodial a détecté une connexion de 01h 07' non "
+                                         "enregistrée.\rSouhaitez vous la saisir maintenant ?"));
+        EXPECT_EQ(q.hours, QStringLiteral("01"));
+        EXPECT_EQ(q.minutes, QStringLiteral("07"));
+        EXPECT_EQ(q.seconds, ours ? QStringLiteral("00") : QString());
+        EXPECT_EQ(q.day, ours ? QDate(2002, 3, 5) : QDate());
+        EXPECT_EQ(q.plan, 3);
+    }
 }
 
 TEST(LastConnection, RunningWithoutMinuteDebitOrNoFileShowsProblemOnly) {
@@ -93,14 +109,14 @@ TEST(LastConnection, RunningWithoutMinuteDebitOrNoFileShowsProblemOnly) {
                              {StateFile::Duration, StoredValue::integer(0)}}));
     TempDataDir none;
     for (const TempDataDir* dir : {&running, &none}) {
-        const StartupReading r = readLastConnection(dir->path());
+        const StartupReading r = readLast(dir->path());
         EXPECT_FALSE(r.error);
         EXPECT_EQ(r.label22, QStringLiteral("Problème"));
         EXPECT_FALSE(r.recoveryMark);
         EXPECT_FALSE(r.hasLabel23);
     }
-    EXPECT_EQ(readLastConnection(running.path()).label21, QStringLiteral("08:59:10"));
-    EXPECT_EQ(readLastConnection(none.path()).label21, QString());
+    EXPECT_EQ(readLast(running.path()).label21, QStringLiteral("08:59:10"));
+    EXPECT_EQ(readLast(none.path()).label21, QString());
 }
 
 TEST(LastConnection, EndedConnectionShowsStartEndAndDuration) {
@@ -121,7 +137,7 @@ TEST(LastConnection, EndedConnectionShowsStartEndAndDuration) {
         TempDataDir dir;
         createPlans(dir, 1);
         writeEnded(dir, c.start, c.end, c.duration);
-        const StartupReading r = readLastConnection(dir.path());
+        const StartupReading r = readLast(dir.path());
         EXPECT_EQ(r.label21, QString::fromLatin1(c.start));
         EXPECT_EQ(r.label22, QString::fromLatin1(c.label22));
         EXPECT_TRUE(r.hasLabel23);

@@ -14,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 #include <QtTest>
@@ -81,6 +82,8 @@ class TestMonitorE2e : public QObject {
   private slots:
     void connectionThenKilledDuringTheNext();
     void associatedConnectionRecordedWithoutAClick();
+    void summerTimeChangesUnderAFakeClock_data();
+    void summerTimeChangesUnderAFakeClock();
 };
 
 void TestMonitorE2e::connectionThenKilledDuringTheNext() {
@@ -129,6 +132,10 @@ void TestMonitorE2e::connectionThenKilledDuringTheNext() {
     {
         Program second(dir.path(), modem);
         QCOMPARE(second.waitFor(QStringLiteral("dernière connexion : de \\S+ à ([^,\\s]+)")), end);
+        // It was killed while the connection waited for its plan: offered now.
+        QCOMPARE(second.waitFor(QStringLiteral("question : ([^\\n]*)")),
+                 golden::unrecordedConnection(QStringLiteral("00"), QStringLiteral("00")));
+        // The question waits; the monitor does not.
         writeModem(modem, "entry Orange\nentry Autre\nactive Orange connected\n");
         const QString again =
             second.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
@@ -214,6 +221,81 @@ void TestMonitorE2e::associatedConnectionRecordedWithoutAClick() {
              QStringLiteral("Problème"));
     QCOMPARE(third.waitFor(QStringLiteral("question : ([^\\n]*)")),
              golden::unrecordedConnection(QStringLiteral("00"), state.minutes.toText()));
+}
+
+// The real program with its clock faked from outside (libfaketime) a few
+// seconds before a change of summer time in Paris: a connection across the
+// change lasts the seconds it lasted, not an hour more or less.
+void TestMonitorE2e::summerTimeChangesUnderAFakeClock_data() {
+    QTest::addColumn<qint64>("startUtc"); // seconds since the epoch
+    QTest::addColumn<QString>("before");  // the clock face before the change
+    QTest::addColumn<QString>("after");   // and after it
+    // 29 March 2026, 01:59:35 CET; 25 October 2026, 02:59:35 CEST.
+    QTest::newRow("spring") << qint64(1774745975) << QStringLiteral("01:59")
+                            << QStringLiteral("03:00");
+    QTest::newRow("autumn") << qint64(1792889975) << QStringLiteral("02:59")
+                            << QStringLiteral("02:00");
+}
+
+void TestMonitorE2e::summerTimeChangesUnderAFakeClock() {
+    QFETCH(qint64, startUtc);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const QString library = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    if (!QFile::exists(library)) {
+        QSKIP("libfaketime is not installed");
+    }
+    TempDataDir dir;
+    const int plan = PlanFiles(dir.path()).create(planInput(QStringLiteral("Wanadoo"))).value();
+    QVERIFY(!AssocFile(dir.path()).append(QStringLiteral("Orange"), plan));
+    const QString modem = dir.file(QStringLiteral("modem.txt"));
+    writeModem(modem, "entry Orange\nactive Orange connected\n");
+
+    QProcessEnvironment env = programEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Paris"));
+    env.insert(QStringLiteral("LD_PRELOAD"), library);
+    env.insert(QStringLiteral("FAKETIME_FMT"), QStringLiteral("%s"));
+    env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + QString::number(startUtc));
+    // The program's own pace is left to the real clock.
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // The sanitizer's runtime is then not the first library loaded.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                   QStringLiteral(":verify_asan_link_order=0"));
+    RunningProgram program(QStringLiteral(HORODIAL_BINARY), windowArguments(dir.path(), modem),
+                           env);
+    const QString start =
+        program.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)"));
+    QVERIFY2(start.startsWith(before), qPrintable(program.err()));
+    // Past the change on the clock face (a few seconds after it), then the link drops.
+    const int waited = 60 - start.mid(6, 2).toInt() + 3;
+    QTest::qWait(waited * 1000);
+    writeModem(modem, "entry Orange\n");
+    const QString end =
+        program.waitFor(QStringLiteral("connexion terminée à (\\d\\d:\\d\\d:\\d\\d)"));
+    QVERIFY2(end.startsWith(after), qPrintable(start + QLatin1Char(' ') + end));
+    const QString fields =
+        program.waitFor(QStringLiteral("panneau de saisie : (\\d\\d h \\d\\d mn \\d\\d sec)"));
+    // The seconds waited and the two ticks of the end, read from the panel: no
+    // hour gained or lost.
+    const QRegularExpression shape(QStringLiteral("^00 h 00 mn (\\d\\d) sec$"));
+    const auto match = shape.match(fields);
+    QVERIFY2(match.hasMatch(), qPrintable(fields));
+    const int seconds = match.captured(1).toInt();
+    QVERIFY2(seconds >= waited && seconds <= waited + 8, qPrintable(fields));
+    // temp.don holds the same duration.
+    QCOMPARE(stateOnceWritten(dir, 44, storedText(QStringLiteral("00:00:") + match.captured(1)))
+                 .mid(44, 12),
+             storedText(QStringLiteral("00:00:") + match.captured(1)));
+    // Recorded with its plan, the seconds rounded up to one minute.
+    const QDeadlineTimer recorded(10000);
+    while (LogFile(dir.path()).readCount().valueOr(0) < 1 && !recorded.hasExpired()) {
+        QTest::qWait(100);
+    }
+    const auto log = LogFile(dir.path()).readAll();
+    QVERIFY(log.ok());
+    QCOMPARE(log.value().count, 1);
+    const TarcomRec& rec = log.value().records[0];
+    QCOMPARE(QList<int>({rec.heure, rec.minute, rec.seconde}), QList<int>({0, 1, 0}));
 }
 
 HORODIAL_QTEST_MAIN(TestMonitorE2e)

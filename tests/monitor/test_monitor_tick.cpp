@@ -1,5 +1,6 @@
 // The monitor tick as a state machine: a clock set by the test, a probe the test
 // switches, a fake window that keeps what was shown, and temp.don's bytes.
+#include "FailingDevice.h"
 #include "FakeClock.h"
 #include "FakeDialogs.h"
 #include "FakeDialup.h"
@@ -7,9 +8,13 @@
 #include "GoldenTexts.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
+#include "monitor/LastConnection.h"
 #include "monitor/MonitorTick.h"
 #include "shared/MainState.h"
 #include "shared/Product.h"
+#include "shared/TimeText.h"
+#include "store/ConnectionStateFile.h"
+#include "store/LogFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
 
@@ -87,6 +92,19 @@ struct Monitor {
         dialup.connected = connected;
         tick.tick();
     }
+    // The probe answers "not connected" at t and at the next second: the
+    // connection ended at t.
+    void endAt(const QTime& t) {
+        tickAt(t, false);
+        tickAt(t.addSecs(1), false);
+    }
+    void endAt(const QDateTime& t) {
+        dialup.connected = false;
+        clock.set(t);
+        tick.tick();
+        clock.set(t.addSecs(1));
+        tick.tick();
+    }
     // One tick a second from `from` to `to`, both included, all connected.
     void connectedFromTo(const QDateTime& from, const QDateTime& to) {
         dialup.connected = true;
@@ -96,6 +114,19 @@ struct Monitor {
         }
     }
     QByteArray temp() const { return dir.read(StateFile::fileName()); }
+    ConnectionStateFile::Record ours() const {
+        const auto r = ConnectionStateFile(dir.path()).read();
+        EXPECT_TRUE(r.ok() && r.value());
+        return r.ok() && r.value() ? *r.value() : ConnectionStateFile::Record{};
+    }
+    // Ticks while the clock runs `seconds` on, one a second, all with the probe's answer.
+    void run(int seconds, bool connected = true) {
+        dialup.connected = connected;
+        for (int i = 0; i < seconds; ++i) {
+            clock.advanceSeconds(1);
+            tick.tick();
+        }
+    }
     QByteArray field(int pos, int size) const { return temp().mid(pos - 1, size); }
 };
 
@@ -123,9 +154,9 @@ TEST(MonitorTick, AConnectionUpAtTheFirstTickIsARisingEdge) {
     EXPECT_EQ(m.window.label23, QStringLiteral("00:00:00"));
     EXPECT_EQ(m.window.caption, QStringLiteral("00:00:00 - Horodial -"));
     EXPECT_FALSE(m.window.planMenuEnabled);
-    // The check first, then the pictures with events let run, the strip in front,
-    // the bar's blink and the debit at elapsed 00:00:00.
-    EXPECT_EQ(m.window.take(), strings({"verifassoc", "letEventsRun", "marker 1", "raiseStrip",
+    // The start is taken first, then the check, the pictures with events let
+    // run, the strip in front, the bar's blink and the debit at elapsed 00:00:00.
+    EXPECT_EQ(m.window.take(), strings({"marker 1", "verifassoc", "letEventsRun", "raiseStrip",
                                         "blink 1 off", "debifor 00 00"}));
     // Golden bytes after the rising edge and its debit.
     const QByteArray bytes = m.temp();
@@ -158,7 +189,7 @@ TEST(MonitorTick, ConnectedPicturesTakeTurns) {
     EXPECT_EQ(seen,
               (std::vector<StripPictures::Picture>{StripPictures::Image3, StripPictures::Image1,
                                                    StripPictures::Image3, StripPictures::Image1}));
-    m.tickAt(at("10:00:04"), false);
+    m.endAt(at("10:00:04"));
     EXPECT_EQ(m.window.picture, StripPictures::Image2);
 }
 
@@ -185,7 +216,7 @@ TEST(MonitorTick, AcrossMidnight) {
     EXPECT_EQ(m.field(StateFile::Hours, 6), storedText("00"));
     EXPECT_EQ(m.window.label23, QStringLiteral("00:02:39"));
 
-    m.tickAt(at("00:01:10"), false);
+    m.endAt(QDateTime(next, at("00:01:10")));
     EXPECT_EQ(m.window.text1, fields("00", "02", "40"));
     // Recorded on the day it started.
     EXPECT_EQ(m.window.entryDate, kDay);
@@ -254,17 +285,17 @@ TEST(MonitorTick, DebitAtTheRisingEdgeAndAtEachSecondZero) {
     m.tickAt(at("09:59:30"), true);
     m.connectedFromTo(QDateTime(kDay, at("09:59:31")), QDateTime(kDay, at("10:01:30")));
     EXPECT_EQ(m.window.debits, strings({"00 00", "01 00", "02 00"}));
-    // A tick that misses the second 00 leaves the plan a minute behind.
+    // A tick that misses the second 00 debits the new minute all the same.
     m.tickAt(at("10:02:31"), true);
-    EXPECT_EQ(m.window.debits.size(), 3);
+    EXPECT_EQ(m.window.debits.last(), QStringLiteral("03 00"));
+    EXPECT_EQ(m.field(StateFile::Minutes, 6), storedText("03"));
     // A layout change asks for a debit at the next tick, whatever the seconds.
     m.state.redebit = 1;
     m.tickAt(at("10:02:32"), true);
-    EXPECT_EQ(m.window.debits.last(), QStringLiteral("03 00"));
+    EXPECT_EQ(m.window.debits, strings({"00 00", "01 00", "02 00", "03 00", "03 00"}));
     EXPECT_EQ(m.state.redebit, 0);
-    EXPECT_EQ(m.field(StateFile::Minutes, 6), storedText("03"));
     m.tickAt(at("10:02:33"), true);
-    EXPECT_EQ(m.window.debits.size(), 4);
+    EXPECT_EQ(m.window.debits.size(), 5);
     // An hour in.
     m.tickAt(at("11:06:30"), true);
     EXPECT_EQ(m.window.debits.last(), QStringLiteral("07 01"));
@@ -287,7 +318,7 @@ TEST(MonitorTick, BlinkOnEveryThirdTick) {
                                "blink 2 off", "blink 2 on"}));
 }
 
-TEST(MonitorTick, WithoutAssociationNoBlinkNoDebitAndTheMinuteFieldsKept) {
+TEST(MonitorTick, WithoutAssociationNoBlinkNoDebitAndNothingOfAnEarlierConnectionOffered) {
     Monitor m;
     // The fields of an earlier associated connection.
     StateFile file(m.dir.path());
@@ -301,8 +332,11 @@ TEST(MonitorTick, WithoutAssociationNoBlinkNoDebitAndTheMinuteFieldsKept) {
         EXPECT_FALSE(c.startsWith(QLatin1String("blink")) || c.startsWith(QLatin1String("debifor")))
             << qPrintable(c);
     }
-    m.tickAt(at("10:02:06"), false);
-    EXPECT_EQ(m.temp().mid(64), before);
+    m.endAt(at("10:02:06"));
+    // The minute fields of the earlier connection stay; its minute mark is
+    // reset at the rising edge, so that a crash never offers it again.
+    EXPECT_EQ(m.temp().mid(64, 60), before.left(60));
+    EXPECT_EQ(m.field(StateFile::Mark, 2), hex("0000"));
     // The recording is asked with no plan: it asks the user for one.
     EXPECT_EQ(m.window.chosenPlan, 0);
 }
@@ -319,7 +353,7 @@ TEST(MonitorTick, FallingEdgeStepsInOrder) {
         // Whatever runs meanwhile sees the connection ended.
         EXPECT_EQ(m.state.enconex, 0);
     };
-    m.tickAt(at("10:00:07"), false);
+    m.endAt(at("10:00:07"));
     const QStringList calls = m.window.take();
     const auto before = [&calls](const char* first, const char* then) {
         const qsizetype a = calls.indexOf(QLatin1String(first));
@@ -351,6 +385,7 @@ TEST(MonitorTick, FallingEdgeStepsInOrder) {
     EXPECT_EQ(m.window.text1, fields("00", "00", "07"));
 
     // The next connection gets its own association check.
+    m.window.onLetEventsRun = nullptr;
     m.tickAt(at("10:05:00"), true);
     EXPECT_TRUE(m.window.calls.contains(QStringLiteral("verifassoc")));
 }
@@ -366,7 +401,7 @@ TEST(MonitorTick, DefaultPlanChoice) {
         ASSERT_FALSE(PlanFiles(m.dir.path()).writeDefault(c.faidef));
         m.window.defaultPosition = c.position;
         m.tickAt(at("10:00:00"), true);
-        m.tickAt(at("10:00:01"), false);
+        m.endAt(at("10:00:01"));
         EXPECT_EQ(m.window.selectedItem, c.selected) << c.faidef << " " << c.position;
     }
 }
@@ -379,7 +414,7 @@ TEST(MonitorTick, FallingEdgeWhileARecordIsEditedDropsTheEdit) {
     int enmodifAtLeave = -1;
     m.window.onLeaveEntry = [&] { enmodifAtLeave = m.state.enmodif; };
     m.window.take();
-    m.tickAt(at("10:00:30"), false);
+    m.endAt(at("10:00:30"));
     // The modification flag is down before "Fermer" runs: it asks nothing about it.
     EXPECT_EQ(enmodifAtLeave, 0);
     EXPECT_EQ(m.window.calls.first(), QStringLiteral("leaveEntry"));
@@ -389,7 +424,7 @@ TEST(MonitorTick, FallingEdgeWhileARecordIsEditedDropsTheEdit) {
 TEST(MonitorTick, FallingEdgeWhileAnEarlierConnectionWaits) {
     Monitor m;
     m.tickAt(at("10:00:00"), true);
-    m.tickAt(at("10:00:10"), false);
+    m.endAt(at("10:00:10"));
     ASSERT_EQ(m.state.nonenreg, 1); // the recording found no plan
     m.tickAt(at("10:20:00"), true);
     m.window.take();
@@ -398,7 +433,7 @@ TEST(MonitorTick, FallingEdgeWhileAnEarlierConnectionWaits) {
         EXPECT_EQ(m.state.nonenreg, 1);
         m.state.nonenreg = 0;
     };
-    m.tickAt(at("10:21:00"), false);
+    m.endAt(at("10:21:00"));
     EXPECT_EQ(m.window.calls.first(), QStringLiteral("leaveEntry"));
     EXPECT_EQ(m.state.nonenreg, 1);
     EXPECT_EQ(m.window.text1, fields("00", "01", "00"));
@@ -409,14 +444,14 @@ TEST(MonitorTick, NoticeShowsForExactlyFiveTicks) {
     m.associate(1, 1);
     m.window.onPressRecord = [&] { m.window.entryPanel = false; };
     m.tickAt(at("10:00:00"), true);
-    m.tickAt(at("10:00:01"), false);
+    m.endAt(at("10:00:01"));
     ASSERT_TRUE(m.window.notice);
     for (int i = 1; i <= 4; ++i) {
-        m.tickAt(at("10:00:01").addSecs(i), false);
+        m.tickAt(at("10:00:02").addSecs(i), false);
         EXPECT_TRUE(m.window.notice) << i;
         EXPECT_EQ(m.tick.cptnotif(), i);
     }
-    m.tickAt(at("10:00:06"), false);
+    m.tickAt(at("10:00:07"), false);
     EXPECT_FALSE(m.window.notice);
     EXPECT_EQ(m.state.autoenreg, 0);
     EXPECT_EQ(m.tick.cptnotif(), 0);
@@ -427,7 +462,7 @@ TEST(MonitorTick, WithoutAnyListedPlanTheEndIsKeptThenThePlanWindowOpens) {
     m.window.listed = 0;
     m.tickAt(at("10:00:00"), true);
     m.window.take();
-    m.tickAt(at("10:00:42"), false);
+    m.endAt(at("10:00:42"));
     const QStringList calls = m.window.take();
     EXPECT_EQ(calls.last(), QStringLiteral("openPlanWindow"));
     EXPECT_TRUE(calls.contains(QStringLiteral("calcultps")));
@@ -473,11 +508,17 @@ TEST(MonitorTick, ConnectionDurations) {
     };
     for (const Case& c : cases) {
         Monitor m;
-        m.tickAt(at(c.start), true);
-        m.tickAt(at(c.end).addSecs(-1), true);
+        const QDateTime start(kDay, at(c.start));
+        QDateTime end(kDay, at(c.end));
+        if (end < start) {
+            end = end.addDays(1);
+        }
+        m.connectedFromTo(start, start);
+        m.connectedFromTo(end.addSecs(-1), end.addSecs(-1));
         EXPECT_EQ(m.window.label23, QString::fromLatin1(c.lastElapsed)) << c.start;
-        EXPECT_EQ(MonitorTick::elapsedText(at(c.start), at(c.end)), QString::fromLatin1(c.stored));
-        m.tickAt(at(c.end), false);
+        m.endAt(end);
+        // The strip's duration is the panel's.
+        EXPECT_EQ(m.window.label23, QString::fromLatin1(c.stored)) << c.start;
         EXPECT_EQ(m.window.text1, fields(c.fields[0], c.fields[1], c.fields[2])) << c.start;
         EXPECT_EQ(m.field(StateFile::Start, 10), storedTime(c.startDouble)) << c.start;
         EXPECT_EQ(m.field(StateFile::End, 10), storedTime(c.endDouble)) << c.start;
@@ -507,21 +548,255 @@ TEST(MonitorTick, OutOfMemoryHasItsOwnText) {
                                          "Horodial.")));
 }
 
-TEST(MonitorTick, ElapsedText) {
-    struct Case {
-        const char* start;
-        const char* now;
-        const char* elapsed;
+// Durations are measured: whatever the clock face does during a connection,
+// the strip, the entry panel, temp.don and our record get the time that passed.
+TEST(MonitorTick, ClockScenarios) {
+    const QTimeZone paris("Europe/Paris");
+    ASSERT_TRUE(paris.isValid());
+    enum class Do { Connected, StepClock, Suspend };
+    struct Step {
+        Do what;
+        qint64 seconds;
     };
-    for (const Case c :
-         {Case{"10:00:00", "10:00:00", "00:00:00"}, Case{"23:58:30", "23:59:59", "00:01:29"},
-          Case{"23:58:30", "00:00:00", "00:01:30"}, Case{"23:50:30", "00:50:10", "00:59:40"},
-          Case{"08:00:00", "07:59:59", "23:59:59"}, Case{"08:30:00", "08:10:00", "23:40:00"}}) {
-        EXPECT_EQ(MonitorTick::elapsedText(at(c.start), at(c.now)), QString::fromLatin1(c.elapsed))
-            << c.start << " " << c.now;
+    struct Case {
+        const char* name;
+        QDateTime start;
+        std::vector<Step> steps;
+        const char* duration;
+        const char* startShown;
+        const char* endShown;
+    };
+    const Case cases[] = {
+        {"spring forward",
+         QDateTime(QDate(2026, 3, 29), at("01:59:30"), paris),
+         {{Do::Connected, 65}},
+         "00:01:05",
+         "01:59:30",
+         "03:00:35"},
+        {"fall back",
+         QDateTime(QDate(2026, 10, 25), at("00:59:30"), Qt::UTC).toTimeZone(paris),
+         {{Do::Connected, 65}},
+         "00:01:05",
+         "02:59:30",
+         "02:00:35"},
+        {"clock back 6 s",
+         QDateTime(kDay, at("10:00:00"), paris),
+         {{Do::Connected, 30}, {Do::StepClock, -6}, {Do::Connected, 30}},
+         "00:01:00",
+         "10:00:00",
+         "10:01:00"},
+        {"clock back 1 h",
+         QDateTime(kDay, at("10:00:00"), paris),
+         {{Do::Connected, 30}, {Do::StepClock, -3600}, {Do::Connected, 30}},
+         "00:01:00",
+         "10:00:00",
+         "10:01:00"},
+        {"clock forward 1 day",
+         QDateTime(kDay, at("10:00:00"), paris),
+         {{Do::Connected, 30}, {Do::StepClock, 86400}, {Do::Connected, 30}},
+         "00:01:00",
+         "10:00:00",
+         "10:01:00"},
+        {"25 hours",
+         QDateTime(kDay, at("10:00:00"), paris),
+         {{Do::Connected, 1}, {Do::Connected, 12 * 3600}, {Do::Connected, 13 * 3600 - 1}},
+         "25:00:00",
+         "10:00:00",
+         "11:00:00"},
+        // Asleep for an hour: the link dropped with the computer, the time
+        // asleep is not counted.
+        {"suspend",
+         QDateTime(kDay, at("10:00:00"), paris),
+         {{Do::Connected, 30}, {Do::Suspend, 3600}, {Do::Connected, 30}},
+         "00:01:00",
+         "10:00:00",
+         "10:01:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Monitor m;
+        m.clock.set(c.start);
+        m.window.day = c.start.date();
+        m.associate(2, 1);
+        m.dialup.connected = true;
+        m.tick.tick();
+        for (const Step& step : c.steps) {
+            if (step.what == Do::StepClock) {
+                m.clock.stepSeconds(step.seconds);
+            } else if (step.what == Do::Suspend) {
+                m.clock.suspend(static_cast<int>(step.seconds));
+            } else if (step.seconds <= 120) {
+                m.run(static_cast<int>(step.seconds));
+            } else {
+                // Long stretches tick once at their end.
+                m.clock.advanceSeconds(static_cast<int>(step.seconds));
+                m.tick.tick();
+            }
+        }
+        m.clock.advanceSeconds(0);
+        const QDateTime end = m.clock.now();
+        m.endAt(end);
+        const QString duration = QString::fromLatin1(c.duration);
+        EXPECT_EQ(m.window.text1, (std::array<QString, 3>{duration.mid(0, 2), duration.mid(3, 2),
+                                                          duration.mid(6, 2)}));
+        EXPECT_EQ(m.window.label23, duration);
+        EXPECT_EQ(m.window.label21, QString::fromLatin1(c.startShown));
+        EXPECT_EQ(m.window.label22, QString::fromLatin1(c.endShown));
+        EXPECT_EQ(m.field(StateFile::Duration, 12), storedText(duration.toLatin1().constData()));
+        EXPECT_EQ(m.ours().durationSeconds,
+                  static_cast<quint32>(splitTimeText(duration).h * 3600 +
+                                       splitTimeText(duration).m * 60 + splitTimeText(duration).s));
+        EXPECT_EQ(m.ours().status, ConnectionStateFile::Status::Ended);
+        EXPECT_EQ(m.ours().startUtcMs, c.start.toMSecsSinceEpoch());
     }
-    EXPECT_EQ(MonitorTick::differenceText(at("23:58:30"), at("00:01:10")),
-              QStringLiteral("23:57:20"));
+}
+
+// One "not connected" between connected ticks is a probe that failed, not an
+// end; two in a row end the connection at the first of them.
+TEST(MonitorTick, AnEndHoldsForTwoTicks) {
+    Monitor m;
+    m.associate(2, 1);
+    m.tickAt(at("10:00:00"), true);
+    m.run(20);
+    m.run(1, false);
+    m.run(20);
+    EXPECT_EQ(m.state.enconex, 1);
+    EXPECT_EQ(m.window.label23, QStringLiteral("00:00:41"));
+    EXPECT_FALSE(m.window.calls.contains(QStringLiteral("pressRecord")));
+    m.run(1, false);
+    EXPECT_EQ(m.state.enconex, 1);
+    m.run(1, false);
+    EXPECT_EQ(m.state.enconex, 0);
+    EXPECT_EQ(m.window.text1, fields("00", "00", "42"));
+    EXPECT_EQ(m.window.label22, QStringLiteral("10:00:42"));
+    EXPECT_EQ(m.window.calls.count(QStringLiteral("pressRecord")), 1);
+}
+
+// An end at exactly 00:00:00 is stored so that it reads back as an end: the
+// time of day 0 is the value of an end never written.
+TEST(MonitorTick, AnEndAtMidnightReadsAsEnded) {
+    Monitor m;
+    m.connectedFromTo(QDateTime(kDay, at("23:59:00")), QDateTime(kDay, at("23:59:00")));
+    m.endAt(QDateTime(kDay.addDays(1), at("00:00:00")));
+    EXPECT_EQ(m.window.label22, QStringLiteral("00:00:00"));
+    EXPECT_EQ(m.window.text1, fields("00", "01", "00"));
+    EXPECT_EQ(m.field(StateFile::End, 10), StoredValue::timeOfDay(QTime(0, 0, 1)).encode());
+    // temp.don alone, as another installation reads it: ended.
+    ASSERT_TRUE(QFile::remove(m.dir.path() + ConnectionStateFile::fileName()));
+    const StartupReading r = readLastConnection(m.dir.path(), m.clock.now());
+    EXPECT_EQ(r.label22, QStringLiteral("24:00:01"));
+    EXPECT_FALSE(r.recoveryMark);
+}
+
+// A rising edge starts the running state afresh: a connection with no plan,
+// cut off, never brings back the previous one, which was recorded.
+TEST(MonitorTick, ARisingEdgeResetsTheRunningState) {
+    Monitor m;
+    m.associate(2, 1);
+    m.window.onPressRecord = [&] { m.tick.connectionSettled(true); };
+    m.tickAt(at("10:00:00"), true);
+    m.run(67 * 60);
+    m.endAt(m.clock.now());
+    EXPECT_EQ(m.ours().status, ConnectionStateFile::Status::Recorded);
+    const quint32 first = m.ours().sequence;
+
+    m.window.onVerifassoc = [&] {
+        m.state.currentPlan = 0;
+        m.state.forcours = 0;
+    };
+    m.tickAt(at("12:00:00"), true);
+    m.run(20);
+    // Killed here: the next start finds a connection of 20 s with no plan.
+    const ConnectionStateFile::Record r = m.ours();
+    EXPECT_EQ(r.sequence, first + 1);
+    EXPECT_EQ(r.status, ConnectionStateFile::Status::Running);
+    EXPECT_EQ(r.plan, 0);
+    EXPECT_EQ(r.durationSeconds, 0u);
+    const StartupReading reading = readLastConnection(m.dir.path(), m.clock.now());
+    EXPECT_FALSE(reading.recoveryMark);
+    EXPECT_EQ(reading.label22, QStringLiteral("Problème"));
+    // temp.don read alone offers nothing either.
+    EXPECT_EQ(m.field(StateFile::Mark, 2), hex("0000"));
+}
+
+// temp.don and our record cannot be written at the end: the failure is shown
+// and the panel gets the duration measured, not one read back.
+TEST(MonitorTick, AFailedWriteAtTheEndKeepsTheMeasuredDuration) {
+    for (const auto mode :
+         {test::FailingDevice::Mode::FailFrom, test::FailingDevice::Mode::FailOne}) {
+        Monitor m;
+        m.associate(2, 1);
+        m.tickAt(at("10:00:00"), true);
+        m.run(75);
+        m.run(1, false);
+        test::FailingDevice device(mode, 1);
+        m.run(1, false);
+        EXPECT_GE(device.failures(), 1);
+        EXPECT_GE(m.dialogs.asked.size(), 1);
+        EXPECT_EQ(m.window.text1, fields("00", "01", "16"));
+        EXPECT_EQ(m.window.calls.count(QStringLiteral("pressRecord")), 1);
+    }
+}
+
+// The tick runs inside a box that an earlier tick opened (the box's own event
+// loop): the connection is timed from the tick that saw it come up, and a
+// connection that ends while the box waits ends then, not at the answer.
+TEST(MonitorTick, TicksRunWhileABoxWaits) {
+    {
+        SCOPED_TRACE("association question at the start");
+        Monitor m;
+        int checks = 0;
+        m.window.onVerifassoc = [&] {
+            ++checks;
+            m.run(30); // 30 s before the answer
+            m.state.currentPlan = 2;
+            m.state.forcours = 1;
+        };
+        m.tickAt(at("10:00:00"), true);
+        EXPECT_EQ(checks, 1);
+        EXPECT_EQ(m.tick.hdebut(), at("10:00:00"));
+        m.run(10);
+        m.endAt(m.clock.now().addSecs(1));
+        EXPECT_EQ(m.window.text1, fields("00", "00", "41"));
+    }
+    {
+        SCOPED_TRACE("used-up warning open when the connection ends");
+        Monitor m;
+        m.associate(2, 1);
+        m.window.onPressRecord = [&] { m.tick.connectionSettled(true); };
+        int debits = 0;
+        m.window.onDebifor = [&] {
+            if (++debits == 2) {
+                // The box of minute 1 waits 31 s; the link drops after 5 s.
+                m.run(5);
+                m.run(26, false);
+            }
+        };
+        m.tickAt(at("10:00:00"), true);
+        m.run(60);
+        EXPECT_EQ(m.state.enconex, 0);
+        EXPECT_EQ(m.window.text1, fields("00", "01", "06"));
+        EXPECT_EQ(m.window.calls.count(QStringLiteral("pressRecord")), 1);
+        // Once the box is answered the ended connection is left alone.
+        EXPECT_EQ(m.window.label23, QStringLiteral("00:01:06"));
+        EXPECT_EQ(m.ours().status, ConnectionStateFile::Status::Recorded);
+    }
+    {
+        SCOPED_TRACE("last-minute warning left open past the next minute");
+        Monitor m;
+        m.associate(2, 1);
+        int debits = 0;
+        m.window.onDebifor = [&] {
+            if (++debits == 2) {
+                m.run(70);
+            }
+        };
+        m.tickAt(at("10:00:00"), true);
+        m.run(60);
+        // The next minute's debit (the used-up warning) came while the box waited.
+        EXPECT_EQ(m.window.debits, strings({"00 00", "01 00", "02 00"}));
+        EXPECT_EQ(m.window.label23, QStringLiteral("00:02:10"));
+    }
 }
 
 } // namespace

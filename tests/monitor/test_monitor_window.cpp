@@ -23,6 +23,7 @@
 #include "plans/Form2.h"
 #include "platform/Twips.h"
 #include "store/AssocFile.h"
+#include "store/ConnectionStateFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
@@ -108,6 +109,25 @@ struct Harness : DataFolder, FakeServices {
         dialup.connected = connected;
         form->tick();
     }
+    // The probe answers "not connected" at t and at the next second: the
+    // connection ended at t.
+    void endAt(const QTime& t) {
+        tickAt(t, false);
+        tickAt(t.addSecs(1), false);
+    }
+    // A program that times a connection from 09:00:00, ticking every `step`
+    // seconds for `seconds`, then is killed: nothing more is written.
+    void killedDuringAConnection(int seconds, int step) {
+        Form1 first(services, trayIntegration, dir.path());
+        first.load();
+        first.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+        dialup.connected = true;
+        for (int s = 0; s <= seconds; s += step) {
+            clock.set(kToday, at("09:00:00").addSecs(s));
+            first.tick();
+        }
+        dialogs.clear();
+    }
     MainWindowMonitor* monitor() {
         return form->findChild<MainWindowMonitor*>(QStringLiteral("monitor"));
     }
@@ -151,7 +171,13 @@ class TestMonitorWindow : public QObject {
     void startupAfterACrashAsksToRecover_data();
     void startupAfterACrashAsksToRecover();
     void startupAfterMidnight();
+    void recoveryOfferedOnceAcrossRestarts_data();
+    void recoveryOfferedOnceAcrossRestarts();
+    void endedUnrecordedOfferedOnceAtTheNextStart();
+    void ticksRunWhileTheRecoveryQuestionWaits();
+    void ticksRunWhileTheLastMinuteWarningWaits();
     void trayTipNamesTheActiveConnection();
+    void midnightTurnsThePeriodOver();
     void endWithoutAnyPlanOpensThePlanWindowAndComesBack();
     void closingTheAssociationPanelDebitsAtTheNextTick();
 };
@@ -173,7 +199,7 @@ void TestMonitorWindow::connectionShownOnTheStripAndCaption() {
     QVERIFY(h.monitor()->connectedMarker());
     QVERIFY(!h.planMenu()->isEnabled());
 
-    h.tickAt(at("10:01:06"), false);
+    h.endAt(at("10:01:06"));
     QCOMPARE(h.form->windowTitle(), QStringLiteral("Horodial - www.horodial.example -"));
     QCOMPARE(h.strip().end(), QStringLiteral("10:01:06"));
     QVERIFY(!h.monitor()->connectedMarker());
@@ -275,7 +301,7 @@ void TestMonitorWindow::endRecordedAutomaticallyThenNoticeForFiveTicks() {
     h.associate(plan);
     h.tickAt(at("10:00:00"), true);
     h.tickAt(at("10:05:29"), true);
-    h.tickAt(at("10:05:30"), false);
+    h.endAt(at("10:05:30"));
     QVERIFY(h.dialogs.asked.isEmpty());
     const auto log = LogFile(h.dir.path()).readAll().value();
     QCOMPARE(log.count, 1);
@@ -288,10 +314,10 @@ void TestMonitorWindow::endRecordedAutomaticallyThenNoticeForFiveTicks() {
     QVERIFY(!notice.isHidden());
     QCOMPARE(notice.plan(), QStringLiteral("Avec : Wanadoo"));
     for (int i = 1; i <= 4; ++i) {
-        h.tickAt(at("10:05:30").addSecs(i), false);
+        h.tickAt(at("10:05:31").addSecs(i), false);
         QVERIFY2(!notice.isHidden(), qPrintable(QString::number(i)));
     }
-    h.tickAt(at("10:05:35"), false);
+    h.tickAt(at("10:05:36"), false);
     QVERIFY(notice.isHidden());
     QCOMPARE(h.form->state().autoenreg, 0);
 }
@@ -308,7 +334,7 @@ void TestMonitorWindow::noticeHidesWhatLiesUnderIt() {
     f.resize(1100, 800);
     h.associate(plan);
     h.tickAt(at("10:00:00"), true);
-    h.tickAt(at("10:05:30"), false);
+    h.endAt(at("10:05:30"));
     NoticeFrame& notice = h.monitor()->notice();
     QVERIFY(notice.isVisible());
     // The notice covers lines of text: without them under it the test shows nothing.
@@ -338,7 +364,7 @@ void TestMonitorWindow::endWithoutAssociationWaitsInThePanel() {
     h.addPlan(QStringLiteral("Wanadoo"));
     h.load();
     h.tickAt(at("10:00:00"), true);
-    h.tickAt(at("10:45:30"), false);
+    h.endAt(at("10:45:30"));
     QCOMPARE(h.dialogs.texts(), QStringList{QStringLiteral("Selectionner un F.A.I.")});
     QVERIFY(!h.entry().isHidden());
     QCOMPARE(h.durationFields(), strings({"00", "45", "30"}));
@@ -354,7 +380,7 @@ void TestMonitorWindow::endHidesTheTariffBar() {
     h.form->barhor_Click();
     QVERIFY(!h.form->tariffBar().isHidden());
     h.tickAt(at("10:00:00"), true);
-    h.tickAt(at("10:00:30"), false);
+    h.endAt(at("10:00:30"));
     QVERIFY(h.form->tariffBar().isHidden());
     QVERIFY(!h.entry().isHidden());
 }
@@ -374,6 +400,8 @@ void TestMonitorWindow::endRecordedOnTheDayItStarted() {
     h.clock.set(QDate(2002, 3, 13), at("00:00:10"));
     h.dialup.connected = false;
     h.form->tick();
+    h.clock.set(QDate(2002, 3, 13), at("00:00:11"));
+    h.form->tick();
     const auto log = LogFile(h.dir.path()).readAll().value();
     QCOMPARE(log.count, 2);
     QCOMPARE(int(log.records[1].jour), 12);
@@ -391,7 +419,7 @@ void TestMonitorWindow::endWhileEditingDropsTheEdit() {
     QVERIFY(!ui(h.entry()).Command2->isHidden()); // "Enreg. Modif." shows the change
     h.associate(plan);
     h.tickAt(at("10:00:00"), true);
-    h.tickAt(at("10:00:40"), false);
+    h.endAt(at("10:00:40"));
     // No "Modifications non sauvegardées": the new connection is recorded.
     QVERIFY(h.dialogs.asked.isEmpty());
     const auto log = LogFile(h.dir.path()).readAll().value();
@@ -405,11 +433,11 @@ void TestMonitorWindow::endWhileAnEarlierConnectionWaits() {
     h.addPlan(QStringLiteral("Wanadoo"));
     h.load();
     h.tickAt(at("10:00:00"), true);
-    h.tickAt(at("10:00:10"), false); // waits: no plan matched
+    h.endAt(at("10:00:10")); // waits: no plan matched
     h.dialogs.clear();
     h.tickAt(at("10:20:00"), true);
     h.dialogs.queue(Dialogs::Answer::Yes);
-    h.tickAt(at("10:21:00"), false);
+    h.endAt(at("10:21:00"));
     QCOMPARE(h.dialogs.texts(),
              (QStringList{QStringLiteral("Vous n'avez pas enregistré votre dernière connexion. "
                                          "Quitter quand même?"),
@@ -433,17 +461,7 @@ void TestMonitorWindow::startupAfterACrashAsksToRecover() {
         // The program was killed 1 h 07 min into a connection of plan 2, the
         // second active plan.
         h.associate(plan);
-        auto first = std::make_unique<Form1>(h.services, h.trayIntegration, h.dir.path());
-        first->load();
-        first->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
-        h.dialup.connected = true;
-        for (int minute = 0; minute <= 67; ++minute) {
-            h.clock.set(kToday, at("09:00:00").addSecs(60 * minute));
-            first->tick();
-        }
-        QCOMPARE(first->state().currentPlan, plan);
-        QCOMPARE(first->state().forcours, 2);
-        h.dialogs.clear();
+        h.killedDuringAConnection(67 * 60, 60);
     }
     h.dialup.connected = false;
     h.clock.set(kToday, at("12:00:00"));
@@ -480,6 +498,172 @@ void TestMonitorWindow::startupAfterMidnight() {
     QVERIFY(h.dialogs.asked.isEmpty());
 }
 
+// A connection cut off is offered at the next start, once: "Oui" and the
+// recording, or "Non", settle it for good; three starts, one question, at most
+// one record.
+void TestMonitorWindow::recoveryOfferedOnceAcrossRestarts_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestMonitorWindow::recoveryOfferedOnceAcrossRestarts() {
+    QFETCH(bool, yes);
+    Harness h;
+    const int plan = h.addPlan(QStringLiteral("Wanadoo"));
+    h.associate(plan);
+    h.killedDuringAConnection(67 * 60 + 20, 10);
+    h.dialup.connected = false;
+    for (int start = 1; start <= 3; ++start) {
+        h.clock.set(kToday, at("12:00:00").addSecs(start * 60));
+        if (start == 1) {
+            h.dialogs.queue(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        }
+        h.load();
+        if (start == 1) {
+            QCOMPARE(h.dialogs.texts(), QStringList{golden::unrecordedConnection(
+                                            QStringLiteral("01"), QStringLiteral("07"))});
+            if (yes) {
+                // The duration measured until the last minute kept.
+                QCOMPARE(h.durationFields(), strings({"01", "07", "00"}));
+                QCOMPARE(ui(h.entry()).Combo5->currentData().toInt(), plan);
+                QCOMPARE(h.form->state().nonenreg, 1);
+                QVERIFY(h.entry().Command1_Click());
+                QCOMPARE(h.form->state().nonenreg, 0);
+            }
+        } else {
+            QVERIFY2(h.dialogs.asked.isEmpty(),
+                     qPrintable(h.dialogs.texts().join(QLatin1Char('|'))));
+        }
+        h.dialogs.clear();
+        QCOMPARE(LogFile(h.dir.path()).readCount().value(), yes ? 1 : 0);
+        h.form.reset();
+    }
+    const auto ours = ConnectionStateFile(h.dir.path()).read();
+    QVERIFY(ours.ok() && ours.value());
+    QCOMPARE(ours.value()->status,
+             yes ? ConnectionStateFile::Status::Recorded : ConnectionStateFile::Status::Dismissed);
+}
+
+// A connection that ended but waited for its plan when the program was killed
+// is offered at the next start with its duration, once.
+void TestMonitorWindow::endedUnrecordedOfferedOnceAtTheNextStart() {
+    Harness h;
+    const int plan = h.addPlan(QStringLiteral("Wanadoo"));
+    h.addPlan(QStringLiteral("Free"));
+    h.load();
+    h.tickAt(at("10:00:00"), true);
+    h.tickAt(at("10:03:00"), true);
+    h.endAt(at("10:03:25"));
+    QCOMPARE(h.dialogs.texts(), QStringList{QStringLiteral("Selectionner un F.A.I.")});
+    h.dialogs.clear();
+    h.form.reset(); // killed while the panel waits
+
+    h.clock.set(kToday, at("11:00:00"));
+    h.dialogs.queue(Dialogs::Answer::Yes);
+    h.load();
+    QCOMPARE(h.dialogs.texts(),
+             QStringList{golden::unrecordedConnection(QStringLiteral("00"), QStringLiteral("03"))});
+    QCOMPARE(h.strip().end(), QStringLiteral("10:03:25"));
+    QCOMPARE(h.durationFields(), strings({"00", "03", "25"}));
+    h.dialogs.clear();
+    h.entry().selectPlanByData(plan);
+    QVERIFY(h.entry().Command1_Click());
+    QCOMPARE(LogFile(h.dir.path()).readCount().value(), 1);
+    h.form.reset();
+
+    h.load();
+    QVERIFY(h.dialogs.asked.isEmpty());
+    QCOMPARE(LogFile(h.dir.path()).readCount().value(), 1);
+}
+
+// The one-second timer keeps ticking while a start-up question waits: a
+// connection that comes up meanwhile is timed from then, not from the answer.
+void TestMonitorWindow::ticksRunWhileTheRecoveryQuestionWaits() {
+    Harness h;
+    const int plan = h.addPlan(QStringLiteral("Wanadoo"));
+    h.associate(plan);
+    // An earlier connection, cut off after two minutes.
+    h.killedDuringAConnection(120, 120);
+    h.clock.set(kToday, at("12:00:00"));
+    h.dialup.connected = true;
+    h.dialogs.queue(Dialogs::Answer::No);
+    int ticksInTheBox = 0;
+    h.dialogs.onAsk = [&] {
+        // The box stays open 30 s: three ticks of the real timer, 10 s apart.
+        for (int i = 0; i < 3; ++i) {
+            h.clock.advanceSeconds(10);
+            const int probes = h.dialup.probes;
+            QTRY_VERIFY_WITH_TIMEOUT(h.dialup.probes > probes, 5000);
+            ++ticksInTheBox;
+        }
+    };
+    h.load();
+    h.dialogs.onAsk = nullptr;
+    QCOMPARE(ticksInTheBox, 3);
+    QCOMPARE(h.form->state().enconex, 1);
+    QCOMPARE(h.strip().start(), QStringLiteral("12:00:10"));
+    QCOMPARE(h.strip().duration(), QStringLiteral("00:00:20"));
+}
+
+// The tick's own box (the last-minute warning) does not stop the monitor: the
+// connection that ends while it waits is ended and recorded then.
+void TestMonitorWindow::ticksRunWhileTheLastMinuteWarningWaits() {
+    Harness h;
+    const int plan = h.addPlan(QStringLiteral("Court"), 1, 1);
+    h.addConnection(0, 59, 0, plan);
+    h.load();
+    h.associate(plan);
+    h.clock.set(kToday, at("10:00:00"));
+    h.dialup.connected = true;
+    bool warned = false;
+    h.dialogs.onAsk = [&] {
+        if (warned) {
+            return;
+        }
+        warned = true;
+        // The link drops 5 s after the warning; the box stays open 31 s.
+        h.clock.advanceSeconds(5);
+        h.dialup.connected = false;
+        for (int i = 0; i < 3; ++i) {
+            h.clock.advanceSeconds(i == 2 ? 6 : 10);
+            const int probes = h.dialup.probes;
+            QTRY_VERIFY_WITH_TIMEOUT(h.dialup.probes > probes, 5000);
+        }
+    };
+    QTimer* timer = h.form->findChild<QTimer*>(QStringLiteral("Timer1"));
+    timer->start();
+    QTRY_VERIFY_WITH_TIMEOUT(warned, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->state().enconex == 0, 5000);
+    timer->stop();
+    h.dialogs.onAsk = nullptr;
+    QCOMPARE(h.dialogs.texts().first(),
+             QStringLiteral("Attention : Court dernière minute du forfait."));
+    // Ended at the first tick that saw it down, 15 s after the warning.
+    QCOMPARE(h.strip().duration(), QStringLiteral("00:00:15"));
+    QCOMPARE(LogFile(h.dir.path()).readCount().value(), 2);
+}
+
+// The day after, a plan whose period starts that day shows the new period's
+// time left at the first tick past midnight, and the live debit counts from it.
+void TestMonitorWindow::midnightTurnsThePeriodOver() {
+    Harness h;
+    const int plan = PlanFiles(h.dir.path())
+                         .create(planInput(QStringLiteral("Wanadoo"), 1, 20, true, 11))
+                         .value();
+    h.addConnection(1, 0, 0, plan);
+    h.clock.set(kToday, at("23:58:00"));
+    h.load();
+    QCOMPARE(h.line(0).Label9->text(), QStringLiteral("Wanadoo reste : 19h"));
+    h.associate(plan);
+    h.tickAt(at("23:59:30"), true);
+    h.clock.set(kToday.addDays(1), at("00:00:30"));
+    h.form->tick();
+    QCOMPARE(h.line(0).Label9->text(), QStringLiteral("Wanadoo reste 19h59'"));
+    QCOMPARE(h.form->todayLabels(),
+             (QStringList{QStringLiteral("11"), QStringLiteral("03"), QStringLiteral("2002")}));
+}
+
 void TestMonitorWindow::trayTipNamesTheActiveConnection() {
     Harness h;
     h.addPlan(QStringLiteral("Wanadoo"));
@@ -514,6 +698,8 @@ void TestMonitorWindow::endWithoutAnyPlanOpensThePlanWindowAndComesBack() {
     main->tick();
     s.clock.set(kToday, at("10:03:20"));
     s.dialup.connected = false;
+    main->tick();
+    s.clock.set(kToday, at("10:03:21"));
     main->tick();
     // The end and the duration are kept, then the plan window opens.
     const StateFile::State state = StateFile(dir.path()).read().value();
@@ -568,9 +754,9 @@ void TestMonitorWindow::closingTheAssociationPanelDebitsAtTheNextTick() {
     QCOMPARE(state.hours.toText(), QStringLiteral("00"));
     QCOMPARE(h.form->state().redebit, 0);
 
-    // The following tick, still mid-minute, writes nothing.
+    // The following tick, in the same minute, writes nothing.
     QVERIFY(!StateFile(h.dir.path()).writeInteger(StateFile::Mark, 0));
-    h.tickAt(at("10:03:18"), true);
+    h.tickAt(at("10:03:04"), true);
     QCOMPARE(StateFile(h.dir.path()).read().value().mark, 0);
     QVERIFY(h.dialogs.asked.isEmpty());
 }

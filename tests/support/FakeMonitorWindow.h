@@ -48,6 +48,7 @@ class FakeMonitorWindow final : public MonitorWindow {
     std::function<void()> onLetEventsRun;
     std::function<void()> onPressRecord;
     std::function<void()> onLeaveEntry;
+    std::function<void()> onDebifor; // a box of the live debit, open while it runs
 
     QDate dayShown() const override { return day; }
     void defidate() override {
@@ -90,6 +91,9 @@ class FakeMonitorWindow final : public MonitorWindow {
     void debifor(const QString& minutes, const QString& hours) override {
         debits << minutes + QLatin1Char(' ') + hours;
         calls << QStringLiteral("debifor ") + minutes + QLatin1Char(' ') + hours;
+        if (onDebifor) {
+            onDebifor();
+        }
     }
     void setPlanMenuEnabled(bool enabled) override { planMenuEnabled = enabled; }
     bool entryPanelShown() const override { return entryPanel; }
