@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace horodial {
 
@@ -53,6 +54,10 @@ class DialupService {
     // (nothing could be asked; no names). Only a listing tells what the phonebook
     // holds: the other two say nothing about the entries that exist.
     struct Entries {
+        // Made from the first three fields as a brace list names them.
+        Entries(int error_ = 0, QStringList names_ = {}, bool running_ = true)
+            : error(error_), names(std::move(names_)), running(running_) {}
+
         int error = 0;         // 0 on success, otherwise a stable number shown to the user
         QStringList names;     // the followed connections
         bool running = true;   // false when the dial-up service is not running
@@ -76,6 +81,10 @@ class DialupService {
         }
     };
     struct Active {
+        // Made from the first three fields as a brace list names them.
+        Active(int error_ = 0, bool any_ = false, QString name_ = {})
+            : error(error_), any(any_), name(std::move(name_)) {}
+
         int error = 0;    // 0 on success
         bool any = false; // an active connection exists
         QString name;     // entry name of the last active connection enumerated
