@@ -16,11 +16,17 @@
 
 #include <new>
 
+#include <limits>
+
 namespace horodial {
 
 Q_LOGGING_CATEGORY(lcMonitor, "horodial.monitor", QtWarningMsg)
 
 namespace {
+
+// How often the connection's interface is asked again while it is not known or
+// cannot be read.
+constexpr qint64 kInterfaceAskMs = 5000;
 
 // How long today's date is trusted without working out the local time again.
 constexpr qint64 kTodayTrustedMs = 60 * 1000;
@@ -124,6 +130,36 @@ void MonitorTick::tick() {
     }
 }
 
+void MonitorTick::countTraffic() {
+    std::optional<TrafficCount::Reading> reading;
+    if (!m_interface.isEmpty()) {
+        reading = m_dialup.counters(m_interface);
+    }
+    if (!reading) {
+        // Not known yet, or gone: the service is asked again, at most every
+        // few seconds (a NetworkManager device may take its interface late).
+        const qint64 now = m_clock.monotonicMsecs();
+        if (now - m_interfaceAskedMs < kInterfaceAskMs) {
+            return;
+        }
+        m_interfaceAskedMs = now;
+        const QString asked = m_dialup.activeConnection().interfaceName;
+        if (asked.isEmpty()) {
+            return;
+        }
+        m_interface = asked;
+        reading = m_dialup.counters(m_interface);
+    }
+    if (!m_traffic.add(m_interface, reading)) {
+        return;
+    }
+    // Kept at once, so that the program killed loses at most this second's
+    // bytes. A write that fails here is not shown each second: the minute's
+    // write of the same record reports it.
+    m_conn.setVolume(m_traffic.received(), m_traffic.sent());
+    (void)m_conn.saveVolume();
+}
+
 bool MonitorTick::overSince(quint32 sequence) const {
     return m_state.enconex != 1 || m_conn.sequence() != sequence;
 }
@@ -142,6 +178,11 @@ void MonitorTick::risingEdge() {
     m_lastMinute = -1;
     m_dropSeen = false;
     const StoreError written = m_conn.start();
+    // The counting starts from the interface's counters as they stand now.
+    m_traffic.begin();
+    m_interface.clear();
+    m_interfaceAskedMs = std::numeric_limits<qint64>::min() / 2;
+    countTraffic();
     m_pictures.show(P::Image2);
     m_strip.setConnectedMarker(true);
     m_strip.showStart(timeText(hdebut()));
@@ -158,6 +199,8 @@ void MonitorTick::connectedTick() {
     using P = StripPictures;
     if (m_state.enconex != 1) {
         risingEdge();
+    } else {
+        countTraffic();
     }
     const quint32 sequence = m_conn.sequence();
 

@@ -2,6 +2,7 @@
 
 #include "monitor/RunningConnection.h"
 #include "monitor/StripPictures.h"
+#include "monitor/TrafficCount.h"
 #include "store/StoreError.h"
 
 #include <QDate>
@@ -71,6 +72,8 @@ class MonitorTick {
     QDate today();
     void connectedTick();
     void risingEdge();
+    // The bytes the connection carried since the last tick, added up and kept.
+    void countTraffic();
     // The connection ended `seconds` after its start.
     void fallingEdge(qint64 seconds);
     // The connection this tick worked on is over (a tick run inside a box ended it).
@@ -92,6 +95,9 @@ class MonitorTick {
     QString m_apppath;
 
     RunningConnection m_conn;
+    TrafficCount m_traffic;
+    QString m_interface;           // the connection's network interface, once known
+    qint64 m_interfaceAskedMs = 0; // when it was last asked (monotonic)
     QTime m_hfin;
     qint64 m_lastMinute = -1;      // the elapsed minute last saved
     bool m_dropSeen = false;       // the last tick saw the connection down

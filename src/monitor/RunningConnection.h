@@ -35,6 +35,21 @@ class RunningConnection {
     // minute mark in temp.don (an associated connection).
     StoreError saveMinute(qint64 elapsed, int plan, bool debit);
 
+    // The bytes received and sent so far, kept in our record at its next write.
+    void setVolume(quint64 received, quint64 sent) {
+        m_record.bytesReceived = received;
+        m_record.bytesSent = sent;
+    }
+    // The volume of the last second: our record alone, written as it stands
+    // without waiting for the disk. The program killed loses nothing written
+    // here; a power cut loses at most what came since the last minute's write,
+    // which puts it on disk, as it does the duration.
+    StoreError saveVolume() {
+        return ConnectionStateFile(m_apppath).write(m_record, ConnectionStateFile::Sync::No);
+    }
+    quint64 bytesReceived() const { return m_record.bytesReceived; }
+    quint64 bytesSent() const { return m_record.bytesSent; }
+
     // Falling edge: the connection ended after `seconds`. Our record takes the
     // end, the duration, the plan and the log's count; temp.don the end and the
     // duration. Whatever fails, the values measured here stay the ones to use.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/InterfaceCounters.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace horodial {
@@ -107,6 +110,15 @@ class DialupService {
     // The profiles the user chose to follow, by Profile::key. A service whose
     // every entry is followed anyway keeps nothing.
     virtual void setChosen(const QStringList& keys) { (void)keys; }
+    // The bytes received and sent so far on a network interface (the active
+    // connection's interfaceName), as the system counts them; none when the
+    // interface is gone or cannot be read. Asked once a tick while connected.
+    virtual std::optional<InterfaceCounters::Reading> counters(const QString& interfaceName) {
+        return m_interfaceCounters.read(interfaceName);
+    }
+
+  private:
+    InterfaceCounters m_interfaceCounters;
 };
 
 } // namespace horodial

@@ -87,7 +87,7 @@ StoreResult<std::optional<ConnectionStateFile::Record>> ConnectionStateFile::rea
     return decode(bytes.value().bytes());
 }
 
-StoreError ConnectionStateFile::write(const Record& record) {
+StoreError ConnectionStateFile::write(const Record& record, Sync sync) {
     RecordFile f;
     if (auto e = f.open(path(), RecordFile::Mode::ReadWrite)) {
         return e;
@@ -96,7 +96,7 @@ StoreError ConnectionStateFile::write(const Record& record) {
     if (auto e = f.write(1, encode(record))) {
         return e;
     }
-    return f.sync();
+    return sync == Sync::Yes ? f.sync() : StoreError();
 }
 
 } // namespace horodial

@@ -72,7 +72,10 @@ class ConnectionStateFile {
 
     // The record, none when there is no sound one.
     StoreResult<std::optional<Record>> read() const;
-    StoreError write(const Record& record);
+    // Put on disk (Sync::Yes), or left to the system (Sync::No): a write that
+    // returned survives the program killed, but not the computer's power cut.
+    enum class Sync { Yes, No };
+    StoreError write(const Record& record, Sync sync = Sync::Yes);
 
     static QByteArray encode(const Record& record);
     static std::optional<Record> decode(const QByteArray& bytes);

@@ -19,6 +19,7 @@
 #include "store/StateFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -811,3 +812,58 @@ TEST(MonitorTick, TicksRunWhileABoxWaits) {
 }
 
 } // namespace
+
+// The bytes carried are counted from the rising edge, kept in our record at the
+// tick they grew (a kill loses at most a second of them), and the record at the
+// end holds them all; an interface the service names late or loses is asked
+// again without losing what was counted.
+TEST(MonitorTick, TheConnectionsVolumeIsKeptEachSecondItGrows) {
+    Monitor m;
+    m.associate(2, 2);
+    m.dialup.activeResult.any = true;
+    m.dialup.activeResult.interfaceName = QStringLiteral("ppp0");
+    m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {10'000, 2'000};
+    m.tickAt(at("10:00:00"), true);
+    EXPECT_EQ(m.ours().bytesReceived, 0u);
+
+    m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {13'000, 2'500};
+    m.run(1);
+    EXPECT_EQ(m.ours().bytesReceived, 3000u);
+    EXPECT_EQ(m.ours().bytesSent, 500u);
+
+    // Nothing grew: our record is not written again.
+    const QString path = ConnectionStateFile(m.dir.path()).path();
+    ASSERT_TRUE(QFile::remove(path));
+    m.run(1);
+    EXPECT_FALSE(QFile::exists(path));
+
+    // Gone for a while, then re-created from zero.
+    m.dialup.interfaceCounters.remove(QStringLiteral("ppp0"));
+    m.run(3);
+    m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {400, 100};
+    m.run(6);
+    EXPECT_EQ(m.ours().bytesReceived, 3400u);
+    EXPECT_EQ(m.ours().bytesSent, 600u);
+
+    m.endAt(m.clock.now().time().addSecs(1));
+    const auto ended = m.ours();
+    EXPECT_EQ(ended.status, ConnectionStateFile::Status::Ended);
+    EXPECT_EQ(ended.bytesReceived, 3400u);
+    EXPECT_EQ(ended.bytesSent, 600u);
+
+    // The next connection counts from its own start.
+    m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {900, 100};
+    m.run(1);
+    m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {1000, 150};
+    m.run(1);
+    EXPECT_EQ(m.ours().bytesReceived, 100u);
+    EXPECT_EQ(m.ours().bytesSent, 50u);
+}
+
+TEST(MonitorTick, IdleTicksReadNoCounters) {
+    Monitor m;
+    m.dialup.activeResult.interfaceName = QStringLiteral("ppp0");
+    m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {1, 1};
+    m.run(30, false);
+    EXPECT_EQ(m.dialup.counterReads, 0);
+}

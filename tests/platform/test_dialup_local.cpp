@@ -479,6 +479,33 @@ INSTANTIATE_TEST_SUITE_P(
                 ""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
+// The simulated modem's file, written anew.
+void writeModem(const QString& name, const QByteArray& text) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// The counters line stands for the interface's counters; without it the
+// system's are read; a line that is not two whole numbers is malformed.
+TEST(SimModem, CountersLine) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("modem.txt"));
+    auto write = [&name](const QByteArray& text) { writeModem(name, text); };
+    using Reading = InterfaceCounters::Reading;
+    write("active A connected\ninterface ppp7\ncounters 1250000 86000\n");
+    EXPECT_EQ(SimulatedDialup(name).counters(QStringLiteral("ppp7")), (Reading{1250000, 86000}));
+    EXPECT_EQ(SimulatedDialup(name).counters(QStringLiteral("ppp8")), std::nullopt);
+    write("active A connected\ninterface lo\n");
+    EXPECT_TRUE(SimulatedDialup(name).counters(QStringLiteral("lo")).has_value());
+    for (const char* bad : {"counters 12\n", "counters 12 x\n", "counters -1 2\n"}) {
+        write(QByteArray("interface ppp7\n") + bad);
+        SimulatedDialup service(name);
+        EXPECT_EQ(service.entries().error, dialup_error::SimMalformed) << bad;
+        EXPECT_EQ(service.counters(QStringLiteral("ppp7")), std::nullopt) << bad;
+    }
+}
+
 TEST(SimModem, LongUnicodeNamesAreKeptWhole) {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("modem.txt"));
@@ -495,11 +522,7 @@ TEST(SimModem, LongUnicodeNamesAreKeptWhole) {
 TEST(SimModem, ChangesAreSeenOnceTheEventLoopHasRun) {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("modem.txt"));
-    auto write = [&name](const QByteArray& text) {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    };
+    auto write = [&name](const QByteArray& text) { writeModem(name, text); };
     // The program probes from its one-second tick, after the event loop has
     // delivered the file's change notifications.
     auto tick = [] { QCoreApplication::processEvents(); };

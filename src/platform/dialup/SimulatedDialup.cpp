@@ -172,7 +172,7 @@ SimulatedDialup::State SimulatedDialup::readFile() const {
 SimulatedDialup::State SimulatedDialup::parse(const QByteArray& bytes) {
     State state;
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    const State malformed{dialup_error::SimMalformed, {}, {}, {}};
+    const State malformed{dialup_error::SimMalformed, {}, {}, {}, {}};
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
@@ -204,6 +204,18 @@ SimulatedDialup::State SimulatedDialup::parse(const QByteArray& bytes) {
             !rest.contains(QLatin1Char(' ')) && !rest.contains(QLatin1Char('\t'))) {
             state.interfaceName = rest;
             continue;
+        }
+        if (keyword == QLatin1String("counters")) {
+            QString after;
+            const QString rx = firstWord(rest, &after);
+            bool rxOk = false;
+            bool txOk = false;
+            const quint64 received = rx.toULongLong(&rxOk);
+            const quint64 sent = after.toULongLong(&txOk);
+            if (rxOk && txOk) {
+                state.counters = InterfaceCounters::Reading{received, sent};
+                continue;
+            }
         }
         if (keyword == QLatin1String("active")) {
             QString before;
@@ -310,6 +322,14 @@ DialupService::Active SimulatedDialup::activeConnection() {
         result.interfaceName = state.interfaceName;
     }
     return result;
+}
+
+std::optional<InterfaceCounters::Reading> SimulatedDialup::counters(const QString& interfaceName) {
+    const State state = read();
+    if (state.error != 0 || interfaceName != state.interfaceName) {
+        return std::nullopt;
+    }
+    return state.counters ? state.counters : DialupService::counters(interfaceName);
 }
 
 } // namespace horodial

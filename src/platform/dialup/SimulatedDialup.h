@@ -31,6 +31,9 @@ namespace horodial {
 //   active NAME dialling [METERED]  value its device reports (yes, no,
 //                                   guess-yes, guess-no, unknown)
 //   interface IF                    the active connection's network interface
+//   counters RX TX                  the bytes received and sent so far on it
+//                                   (without this line, the system's counters
+//                                   of IF)
 //
 // The name runs from after the keyword (for "profile", after the two words
 // that follow it) to the end of the line (for "active", to the state word and
@@ -55,6 +58,7 @@ class SimulatedDialup final : public DialupService {
         QList<Profile> profiles; // reason left None: the choice is applied when asked
         QList<Connection> active;
         QString interfaceName;
+        std::optional<InterfaceCounters::Reading> counters;
     };
 
     explicit SimulatedDialup(QString fileName);
@@ -65,6 +69,7 @@ class SimulatedDialup final : public DialupService {
     Active activeConnection() override;
     QString backendName() const override { return QStringLiteral("sim"); }
     void setChosen(const QStringList& keys) override { m_chosen = keys; }
+    std::optional<InterfaceCounters::Reading> counters(const QString& interfaceName) override;
 
     // The file's contents as they stand now.
     State read() const;
