@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -334,6 +335,50 @@ QString dataFilePath(const QString& folder, const QString& name) {
         }
     }
     return found.isEmpty() ? exact : base + found;
+}
+
+StoreError replaceWholeFile(const QString& path, const QByteArray& bytes) {
+    const QString aside = path + QStringLiteral(".nouveau");
+    struct stat st {};
+    const mode_t mode =
+        ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    StoreError e;
+    {
+        RecordFile f;
+        e = f.open(aside, RecordFile::Mode::ReadWrite);
+        if (!e) {
+            e = f.truncate(0);
+        }
+        if (!e) {
+            e = f.write(1, bytes);
+        }
+        if (!e) {
+            e = f.sync();
+        }
+    }
+    if (!e && ::chmod(QFile::encodeName(aside).constData(), mode) != 0) {
+        e = StoreError::fromErrno(errno, aside);
+    }
+    if (!e &&
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0) {
+        e = StoreError::fromErrno(errno, path);
+    }
+    if (e) {
+        ::unlink(QFile::encodeName(aside).constData());
+        return e;
+    }
+    // The rename reaches the disk with the folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    const int err = errno;
+    if (dir >= 0) {
+        ::close(dir);
+    }
+    if (!synced) {
+        return StoreError::fromErrno(err, path);
+    }
+    return {};
 }
 
 } // namespace horodial
