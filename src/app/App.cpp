@@ -20,6 +20,7 @@
 #include "platform/ToolkitLanguage.h"
 #include "platform/XdgAutostart.h"
 #include "platform/dialup/DialupFactory.h"
+#include "store/RecordFile.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,6 +52,7 @@ App::App(Services& services, const QString& apppath, QObject* parent)
 App::~App() {
     delete m_plan.data();
     delete m_main.data();
+    forgetLockedDataFolder();
 }
 
 Form1* App::mainWindow() const {
@@ -102,6 +104,11 @@ int App::start() {
         return 0;
     case SingleInstance::Result::Failed:
         return refuse(lockMessage(m_instance->lockPath(), m_instance->failure()));
+    }
+    // From here on the store writes only into this very folder: renamed or
+    // replaced while the program runs, it is told and left alone.
+    if (const StoreError e = keepLockedDataFolder(m_apppath)) {
+        return refuse(dataFolderMessage(m_apppath, e.text));
     }
     // Data that is there but cannot be read is not taken for a first run.
     if (const UnreadableFile bad = unreadableDataFile(m_apppath); !bad.path.isEmpty()) {

@@ -280,7 +280,8 @@ void Form1::load(Start start) {
     }
 
     // The plans: listed in the history's filter and the entry panel, and on the plan lines.
-    if (const auto plans = m_historyView->loadPlans()) {
+    // A plan count that could not be read has been told above, and the plans with it.
+    if (const auto plans = files.countRead ? m_historyView->loadPlans() : std::nullopt) {
         Frame7->setPlans(*plans);
         if (!m_planLines->activePlans().lines.empty()) {
             defidate();

@@ -191,16 +191,15 @@ void AssociationFrame::defassoc() {
         const FaiRec plan = plans.ok() ? planRecord(plans.value(), rec.fai) : FaiRec{};
         return associationValid(rec, m_existing, plan);
     };
+    // The invalid records go in one rewrite of the file, however many there are.
+    const std::vector<int> removals = cleanupRemovals(before.value().records, valid);
     int removed = 0;
-    int count = before.value().count;
-    for (const int i : cleanupRemovals(before.value().records, valid)) {
-        if (auto e = file.remove(i)) {
-            fail(e);
-            break;
-        }
-        ++removed;
-        --count;
+    if (auto e = file.removeEach(removals)) {
+        fail(e);
+    } else {
+        removed = static_cast<int>(removals.size());
     }
+    const int count = before.value().count - removed;
     emit blockingMenuChanged(blockingCaption(blocked), count == 0);
 
     if (removed > 0) {

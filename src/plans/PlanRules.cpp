@@ -120,7 +120,8 @@ PlanStart preparePlanFiles(const QString& apppath) {
         start.errors.push_back(count.error());
     }
     start.count = count.valueOr(0);
-    start.firstRun = count.ok() && start.count <= 0;
+    start.countRead = count.ok();
+    start.firstRun = count.ok() && start.count == 0;
     return start;
 }
 

@@ -53,6 +53,7 @@ ActifState actifOnNewPlan(int activeCount);
 struct PlanStart {
     std::vector<StoreError> errors;
     int count = 0;
+    bool countRead = false; // false when it could not be read or the file is damaged
     bool firstRun = false;
 };
 PlanStart preparePlanFiles(const QString& apppath);

@@ -159,6 +159,57 @@ StoreError AssocFile::remove(int i) {
     return {};
 }
 
+StoreError AssocFile::removeEach(const std::vector<int>& indices) {
+    if (indices.size() <= 1) {
+        return indices.empty() ? StoreError{} : remove(indices.front());
+    }
+    QByteArray content;
+    {
+        RecordFile f;
+        if (auto e = f.open(path(), RecordFile::Mode::ReadOnly)) {
+            return e;
+        }
+        auto size = f.length();
+        if (!size.ok()) {
+            return size.error();
+        }
+        auto all = f.readPrefix(size.value());
+        if (!all.ok()) {
+            return all.error();
+        }
+        content = all.value().bytes();
+    }
+    // Each removal as remove() makes it, on the bytes in memory; a record read
+    // past the end of the file is zeros, and a write there lengthens it.
+    const auto put = [&content](qint64 pos, const QByteArray& data) {
+        if (content.size() < pos - 1 + data.size()) {
+            content.resize(pos - 1 + data.size(), '\0');
+        }
+        content.replace(static_cast<qsizetype>(pos - 1), data.size(), data);
+    };
+    AssocRec blank;
+    blank.nomconex = QString(AssocRec::kNameLength, QLatin1Char(' '));
+    for (const int i : indices) {
+        int c = 0;
+        QByteArray moved = encode(blank);
+        {
+            // The view shares the bytes; it ends before they are changed.
+            const ByteView view(content);
+            c = view.int16At(kCountPos);
+            if (i >= 1 && i < c) {
+                moved = view.bytesAt(recordPos(c), AssocRec::kSize);
+            }
+        }
+        if (i < 1 || i > c) {
+            return StoreError{StoreError::BadRecordNumber,
+                              QStringLiteral("Association n° %1 inexistante.").arg(i)};
+        }
+        put(recordPos(i), moved);
+        put(kCountPos, bytes::int16(static_cast<qint16>(c - 1)));
+    }
+    return replaceWholeFile(path(), content);
+}
+
 StoreResult<int> AssocFile::findByName(const QString& entryName) const {
     auto all = readAll();
     if (!all.ok()) {

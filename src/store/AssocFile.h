@@ -38,6 +38,9 @@ class AssocFile {
     // Removes record i: the last record moves into its place, or is blanked when
     // it is the one removed; the count goes down by one.
     StoreError remove(int i);
+    // Removes the records at these indices one after another, each as remove()
+    // would, with the file rewritten once, whole.
+    StoreError removeEach(const std::vector<int>& indices);
     // Index (1-based) of the first record whose trimmed name equals the trimmed
     // name given, or 0.
     StoreResult<int> findByName(const QString& entryName) const;

@@ -19,8 +19,18 @@ constexpr qint64 fai3Pos(int n) {
     return qint64(Fai3Rec::kSize) * n;
 }
 
-int clampCount(qint16 stored) {
-    return std::clamp<int>(stored, 0, PlanFiles::kMaxPlans);
+// The stored count when the file can hold that many plans: a negative count,
+// one past the last plan number or one past the records in the file is damage,
+// never a count of no plans.
+StoreResult<int> checkedCount(const QString& path, qint16 stored, qint64 fileSize) {
+    if (stored < 0 || stored > PlanFiles::kMaxPlans ||
+        (stored > 0 && fileSize < faiPos(stored) + FaiRec::kSize - 1)) {
+        return StoreError{StoreError::PathFileAccess,
+                          QStringLiteral("Le fichier %1 est endommagé (nombre de forfaits %2).")
+                              .arg(path)
+                              .arg(stored)};
+    }
+    return int(stored);
 }
 
 StoreError outOfRange(int n) {
@@ -84,11 +94,23 @@ QByteArray PlanFiles::encodeSettings(const Fai3Rec& r) {
 }
 
 StoreResult<int> PlanFiles::readCount() const {
-    auto v = readInt16At(faiPath(), 1);
-    if (!v.ok()) {
-        return v.error();
+    RecordTable fai(faiPath(), FaiRec::kSize);
+    if (auto e = fai.open(RecordFile::Mode::ReadOnly)) {
+        return e;
     }
-    return clampCount(v.value());
+    return countOf(fai);
+}
+
+StoreResult<int> PlanFiles::countOf(const RecordTable& fai) {
+    auto stored = fai.readCount();
+    if (!stored.ok()) {
+        return stored.error();
+    }
+    auto size = fai.file().length();
+    if (!size.ok()) {
+        return size.error();
+    }
+    return checkedCount(fai.file().path(), stored.value(), size.value());
 }
 
 StoreResult<FaiRec> PlanFiles::readPlan(int n) const {
@@ -175,11 +197,11 @@ StoreResult<int> PlanFiles::create(const PlanInput& input) {
     if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto stored = fai.readCount();
+    auto stored = countOf(fai);
     if (!stored.ok()) {
         return stored.error();
     }
-    const int count = std::max<int>(0, stored.value());
+    const int count = stored.value();
     if (count >= kMaxPlans) {
         return StoreError{
             StoreError::Overflow,
@@ -219,11 +241,11 @@ StoreError PlanFiles::update(int n, const PlanInput& input) {
     if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
         return e;
     }
-    auto count = fai.readCount();
+    auto count = countOf(fai);
     if (!count.ok()) {
         return count.error();
     }
-    if (n < 1 || n > clampCount(count.value())) {
+    if (n < 1 || n > count.value()) {
         return outOfRange(n);
     }
     auto old = fai3.readRecord(n);
@@ -337,8 +359,13 @@ StoreResult<PlanFiles::Snapshot> PlanFiles::readAll() const {
     if (!fai3Bytes.ok()) {
         return fai3Bytes.error();
     }
+    auto count =
+        checkedCount(faiPath(), faiBytes.value().int16At(1), faiBytes.value().bytes().size());
+    if (!count.ok()) {
+        return count.error();
+    }
     Snapshot s;
-    s.count = clampCount(faiBytes.value().int16At(1));
+    s.count = count.value();
     const int faidef = fai3Bytes.value().int16At(1);
     s.faidef = (faidef >= 1 && faidef <= s.count) ? faidef : 0;
     s.plans.reserve(static_cast<std::size_t>(s.count));

@@ -10,6 +10,8 @@
 
 namespace horodial {
 
+class RecordTable;
+
 // The three plan files: fai.don (count at 1, 20-byte plan records at 20 x n),
 // fai2.don (a stored reset day at 10 x n) and fai3.don (default plan at 1,
 // 16-byte settings records at 16 x n).
@@ -56,6 +58,8 @@ class PlanFiles {
     QString fai2Path() const;
     QString fai3Path() const;
 
+    // nbfai; a count that is negative, past 255 or past the records the file
+    // holds is reported as damage.
     StoreResult<int> readCount() const;
     StoreResult<FaiRec> readPlan(int n) const;
     StoreResult<Fai3Rec> readSettings(int n) const;
@@ -85,6 +89,8 @@ class PlanFiles {
     static QByteArray encodeSettings(const Fai3Rec& rec);
 
   private:
+    // The count of an open fai.don, or the damage that keeps it from being one.
+    static StoreResult<int> countOf(const RecordTable& fai);
     static FaiRec planRecord(int n, const PlanInput& input);
     static QByteArray resetDayCell(const PlanInput& input);
     QString m_folder;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -159,10 +160,62 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+struct LockedFolder {
+    QString path; // cleaned, without a final slash; empty when none is kept
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+LockedFolder g_locked;
+
+StoreError folderReplaced(const QString& folder) {
+    return StoreError{StoreError::PathNotFound,
+                      QStringLiteral("Le dossier des données %1 a été déplacé ou remplacé pendant "
+                                     "que Horodial fonctionne : plus rien n'y est enregistré. "
+                                     "Quittez Horodial puis relancez-le.")
+                          .arg(folder)};
+}
+
+// Whether a file at path may be written: always, unless it lies in the locked
+// folder's path and that path no longer leads to the locked folder.
+StoreError checkLockedFolder(const QString& path) {
+    if (g_locked.path.isEmpty() || QFileInfo(path).absolutePath() != g_locked.path) {
+        return {};
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(g_locked.path).constData(), &st) != 0 ||
+        st.st_dev != g_locked.device || st.st_ino != g_locked.inode) {
+        return folderReplaced(g_locked.path);
+    }
+    return {};
+}
+
+} // namespace
+
+StoreError keepLockedDataFolder(const QString& folder) {
+    const QString path = QFileInfo(QDir::cleanPath(folder)).absoluteFilePath();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return StoreError::fromErrno(errno, path);
+    }
+    g_locked = LockedFolder{path, st.st_dev, st.st_ino};
+    return {};
+}
+
+void forgetLockedDataFolder() {
+    g_locked = LockedFolder{};
+}
+
 StoreError RecordFile::open(const QString& path, Mode mode) {
     close();
     m_path = path;
     const QByteArray native = QFile::encodeName(path);
+    if (mode == Mode::ReadWrite) {
+        if (auto e = checkLockedFolder(path)) {
+            return e;
+        }
+    }
     if (mode == Mode::ReadOnly) {
         m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0 && errno == ENOENT) {
@@ -334,6 +387,50 @@ QString dataFilePath(const QString& folder, const QString& name) {
         }
     }
     return found.isEmpty() ? exact : base + found;
+}
+
+StoreError replaceWholeFile(const QString& path, const QByteArray& bytes) {
+    const QString aside = path + QStringLiteral(".nouveau");
+    struct stat st {};
+    const mode_t mode =
+        ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    StoreError e;
+    {
+        RecordFile f;
+        e = f.open(aside, RecordFile::Mode::ReadWrite);
+        if (!e) {
+            e = f.truncate(0);
+        }
+        if (!e) {
+            e = f.write(1, bytes);
+        }
+        if (!e) {
+            e = f.sync();
+        }
+    }
+    if (!e && ::chmod(QFile::encodeName(aside).constData(), mode) != 0) {
+        e = StoreError::fromErrno(errno, aside);
+    }
+    if (!e &&
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0) {
+        e = StoreError::fromErrno(errno, path);
+    }
+    if (e) {
+        ::unlink(QFile::encodeName(aside).constData());
+        return e;
+    }
+    // The rename reaches the disk with the folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    const int err = errno;
+    if (dir >= 0) {
+        ::close(dir);
+    }
+    if (!synced) {
+        return StoreError::fromErrno(err, path);
+    }
+    return {};
 }
 
 } // namespace horodial

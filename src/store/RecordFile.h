@@ -129,6 +129,18 @@ class RecordFile {
 // One Integer read with the file opened and closed around it.
 StoreResult<qint16> readInt16At(const QString& path, qint64 pos);
 
+// Replaces the whole file at path by bytes: they are written to a file beside
+// it, put on disk and renamed over it, so that a reader finds the old file or
+// the new one whole, never a part of each. The file keeps its access rights.
+StoreError replaceWholeFile(const QString& path, const QByteArray& bytes);
+
+// The data folder the program has locked, known by its device and inode. While
+// one is kept, a data file of that folder path is opened for writing only when
+// the path still leads to the same folder: a folder renamed or replaced while the
+// program runs gets no file of ours. Only writes look, each with one stat.
+StoreError keepLockedDataFolder(const QString& folder);
+void forgetLockedDataFolder();
+
 // The path of a data file in the data folder. Files copied from another system
 // may differ in letter case; an existing file of the same name in any case is used.
 QString dataFilePath(const QString& folder, const QString& name);

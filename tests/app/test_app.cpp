@@ -53,6 +53,7 @@ class TestApp : public QObject {
     void unusableDataFolderIsNamedAndNothingWritten_data();
     void unusableDataFolderIsNamedAndNothingWritten();
     void firstRunOpensThePlanWindowThenTheMainWindow();
+    void dataFolderReplacedWhileRunningGetsNothingWritten();
     void secondCopyIsRefused();
     void secondProgramRefusedUntilTheFirstIsKilled();
     void lockThatCannotBeTakenIsNamed();
@@ -138,6 +139,37 @@ void TestApp::unusableDataFolderIsNamedAndNothingWritten() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("file")});
     QCOMPARE(dir.read(QStringLiteral("file")), QByteArray("x"));
+}
+
+// The data folder moved away and an empty one put in its place while the
+// program runs: saving a plan says so and writes nothing into the new folder.
+void TestApp::dataFolderReplacedWhileRunningGetsNothingWritten() {
+    TempDataDir dir;
+    const QString folder = dir.path() + QStringLiteral("data/");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(PlanFiles(folder).create(planInput(QStringLiteral("Alpha"))).ok());
+    FakeServices s;
+    App app(s.services, folder);
+    s.dialogs.queue(Dialogs::Answer::No); // associations: not now
+    QCOMPARE(app.start(), -1);
+    s.dialogs.clear();
+
+    QVERIFY(QDir().rename(folder, dir.path() + QStringLiteral("moved")));
+    QVERIFY(QDir().mkpath(folder));
+    app.mainWindow()->nvfai_Click();
+    Form2* plan = app.planWindow();
+    QVERIFY(plan != nullptr);
+    QTest::keyClicks(plan->Text1, QStringLiteral("Beta"));
+    QTest::keyClicks(plan->Text2, QStringLiteral("20"));
+    QTest::mouseClick(plan->Command1, Qt::LeftButton);
+    const QStringList texts = s.dialogs.texts();
+    QVERIFY2(!texts
+                  .filter(QStringLiteral("a été déplacé ou remplacé pendant que Horodial "
+                                         "fonctionne"))
+                  .isEmpty(),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
 }
 
 void TestApp::firstRunOpensThePlanWindowThenTheMainWindow() {
@@ -312,10 +344,10 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
             QStringLiteral("70 : ") + faiPath + QStringLiteral(" : permission refusée");
         // The plans, then the association question: it comes once the last
         // connection has been read and the monitor ticks.
-        QCOMPARE(s.dialogs.texts().mid(0, 3), (QStringList{loadRule, loadRule, loadRule}));
+        QCOMPARE(s.dialogs.texts().mid(0, 2), (QStringList{loadRule, loadRule}));
         // (the history's rebuild tells its failure in two boxes between them)
-        QVERIFY(s.dialogs.asked.size() >= 6);
-        QCOMPARE(s.dialogs.asked[5].title, golden::associationQuestionTitle);
+        QVERIFY(s.dialogs.asked.size() >= 5);
+        QCOMPARE(s.dialogs.asked[4].title, golden::associationQuestionTitle);
     }
     QVERIFY(::chmod(qPrintable(faiPath), 0644) == 0);
     QCOMPARE(dir.read(PlanFiles::faiName()), fai);

@@ -161,6 +161,27 @@ class TestForm1 : public QObject {
         QVERIFY(h.dialogs.asked.isEmpty());
     }
 
+    // A plan count the file cannot hold is told as damage, and the plan
+    // window does not open over the plans as for a first start.
+    void damagedPlanCountIsNoFirstRun() {
+        for (const QByteArray& count : {QByteArray("\xFF\xFF", 2), QByteArray("\x05\x00", 2)}) {
+            Harness h;
+            h.addPlan(QStringLiteral("Alpha"));
+            QByteArray fai = h.dir.read(QStringLiteral("fai.don"));
+            h.dir.write(QStringLiteral("fai.don"), fai.replace(0, 2, count));
+            h.dialogs.answers.push_back(Dialogs::Answer::No); // no association: asked at start
+            h.load();
+            QCOMPARE(h.planWindowOpened, 0);
+            // Told first, by the load step; the panels that read the plans later tell it too.
+            const QStringList texts = h.dialogs.texts();
+            QVERIFY2(
+                texts.first().startsWith(QStringLiteral("75 : ")) &&
+                    texts.first().contains(QStringLiteral("est endommagé (nombre de forfaits")),
+                qPrintable(texts.join(QLatin1Char('|'))));
+            QCOMPARE(h.dir.read(QStringLiteral("fai.don")), fai);
+        }
+    }
+
     void startupListsLivePlansOnly() {
         Harness h;
         h.addPlan(QStringLiteral("Alpha"));

@@ -296,9 +296,20 @@ TEST(Export, DamagedRecordsAndFilesExportWithoutHarm) {
         x = x * 1103515245u + 12345u;
         c = static_cast<char>(x >> 16);
     }
-    for (const char* name : {"tarcom.don", "fai.don", "fai2.don", "fai3.don"}) {
+    for (const char* name : {"tarcom.don", "fai2.don", "fai3.don"}) {
         garbage.write(QString::fromLatin1(name), noise);
     }
+    // A plan count the file cannot hold is damage, told and never exported as no plans.
+    garbage.write(QStringLiteral("fai.don"), noise);
+    const Output damaged = capture([&](QTextStream& o, QTextStream& e) {
+        return exportMain(request(garbage.path()), ExportFormat::Json, o, e);
+    });
+    EXPECT_EQ(damaged.status, 2);
+    EXPECT_TRUE(damaged.err.contains(QStringLiteral("est endommagé (nombre de forfaits")))
+        << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.out.isEmpty());
+    noise.replace(0, 2, QByteArray("\x02\x00", 2)); // two plans, garbage in their records
+    garbage.write(QStringLiteral("fai.don"), noise);
     for (const DateMode mode : {DateMode::All, DateMode::CurrentPeriod}) {
         const Output j = capture([&](QTextStream& o, QTextStream& e) {
             return exportMain(request(garbage.path(), mode), ExportFormat::Json, o, e);

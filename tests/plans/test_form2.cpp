@@ -614,7 +614,7 @@ void TestForm2::closingWithUnsavedChanges() {
 void TestForm2::a256thPlanIsRefused() {
     Window w;
     // 255 plans already made: the count is at its highest.
-    w.dir.write(PlanFiles::faiName(), hex("FF00"));
+    w.dir.write(PlanFiles::faiName(), QByteArray(20 * 255 + 19, '\0').replace(0, 2, hex("FF00")));
     const QByteArray before = w.planBytes();
     w.create(QStringLiteral("Encore"), QStringLiteral("10"));
     QCOMPARE(w.dialogs.texts(),

@@ -1,3 +1,4 @@
+#include "FailingDevice.h"
 #include "TestEnvironment.h"
 #include "store/AssocFile.h"
 
@@ -68,6 +69,44 @@ TEST(AssocFile, RemoveMovesTheLastRecordIntoTheHole) {
     ASSERT_FALSE(assoc.append(QStringLiteral("D"), 4));
     EXPECT_EQ(dir.read(AssocFile::fileName()).mid(80, 27), record("D", 4));
     EXPECT_TRUE(assoc.remove(4).failed());
+}
+
+// Removals one after another in one rewrite: the bytes are those the single
+// removals leave, and the clean-up of a count of 32767 costs one file write.
+TEST(AssocFile, RemovingManyRecordsRewritesTheFileOnce) {
+    const std::vector<std::vector<int>> cases = {{1, 1}, {2, 1, 1}, {3, 1}, {1, 2, 1}};
+    for (const auto& removals : cases) {
+        TempDataDir one;
+        TempDataDir each;
+        for (TempDataDir* dir : {&one, &each}) {
+            AssocFile assoc(dir->path());
+            ASSERT_FALSE(assoc.writeBlocked(true));
+            for (const char* n : {"A", "B", "C", "D"}) {
+                ASSERT_FALSE(assoc.append(QString::fromLatin1(n), n[0] - 'A' + 1));
+            }
+        }
+        ASSERT_FALSE(AssocFile(one.path()).removeEach(removals));
+        for (const int i : removals) {
+            ASSERT_FALSE(AssocFile(each.path()).remove(i));
+        }
+        EXPECT_EQ(one.read(AssocFile::fileName()).toHex(), each.read(AssocFile::fileName()).toHex())
+            << removals.size() << " removals from " << removals.front();
+        EXPECT_FALSE(one.exists(AssocFile::fileName() + QStringLiteral(".nouveau")));
+    }
+
+    // A damaged count of 32767 over a short file: every record reads blank.
+    TempDataDir dir;
+    dir.write(AssocFile::fileName(), hex("FF7F0000"));
+    std::vector<int> all(32766, 1);
+    horodial::test::FailingDevice device;
+    ASSERT_FALSE(AssocFile(dir.path()).removeEach(all));
+    EXPECT_LE(device.calls(), 3) << "one write and one sync, not one a record";
+    EXPECT_EQ(AssocFile(dir.path()).readCount().value(), 1);
+
+    // A removal past the count changes nothing.
+    const QByteArray before = dir.read(AssocFile::fileName());
+    EXPECT_EQ(AssocFile(dir.path()).removeEach({1, 1}).code, StoreError::BadRecordNumber);
+    EXPECT_EQ(dir.read(AssocFile::fileName()), before);
 }
 
 TEST(AssocFile, BlockingAndLongNames) {

@@ -125,12 +125,13 @@ TEST(PlanFiles, RepairWritesResetDayOneForLivePlansOnly) {
 
 TEST(PlanFiles, The256thPlanIsRefused) {
     TempDataDir dir;
-    dir.write(PlanFiles::faiName(), hex("FF00"));
+    const QByteArray full = QByteArray(20 * 255 + 19, '\0').replace(0, 2, hex("FF00"));
+    dir.write(PlanFiles::faiName(), full);
     PlanFiles plans(dir.path());
     auto n = plans.create(planInput(QStringLiteral("X")));
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().code, StoreError::Overflow);
-    EXPECT_EQ(dir.read(PlanFiles::faiName()), hex("FF00"));
+    EXPECT_EQ(dir.read(PlanFiles::faiName()), full);
 }
 
 TEST(PlanFiles, DamagedFilesReadWithinBounds) {
@@ -141,12 +142,12 @@ TEST(PlanFiles, DamagedFilesReadWithinBounds) {
         int count;
         int faidef;
     };
+    const QByteArray twoPlans = QByteArray(59, '\0').replace(0, 2, hex("0200"));
     const std::vector<Case> cases = {
         {"missing", QByteArray(), QByteArray(), 0, 0},
-        {"negative count", hex("FFFF"), QByteArray(), 0, 0},
-        {"huge count", hex("FF7F"), hex("0500"), 255, 5},
-        {"default past the count", hex("0200"), hex("0900"), 2, 0},
-        {"garbage", QByteArray(57, '\x2B'), QByteArray(33, '\xCD'), 255, 0},
+        {"empty", QByteArray(""), QByteArray(), 0, 0},
+        {"default past the count", twoPlans, hex("0900"), 2, 0},
+        {"default kept", twoPlans, hex("0200"), 2, 2},
     };
     for (const auto& c : cases) {
         TempDataDir dir;
@@ -162,7 +163,36 @@ TEST(PlanFiles, DamagedFilesReadWithinBounds) {
         EXPECT_EQ(all.value().count, c.count) << c.name;
         EXPECT_EQ(all.value().faidef, c.faidef) << c.name;
         EXPECT_EQ(static_cast<int>(all.value().plans.size()), c.count) << c.name;
+        EXPECT_EQ(plans.readCount().valueOr(-1), c.count) << c.name;
         EXPECT_FALSE(dir.exists(PlanFiles::fai2Name())) << "reading creates nothing";
+    }
+}
+
+// A count the file cannot hold is damage: every operation reports it, and none
+// takes it for an installation without plans (a new plan would overwrite plan 1).
+TEST(PlanFiles, ACountTheFileCannotHoldIsReportedAsDamage) {
+    const QByteArray onePlan = QByteArray(39, '\0');
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"negative count", QByteArray(onePlan).replace(0, 2, hex("FFFF"))},
+        {"past 255 plans", QByteArray(6000, '\0').replace(0, 2, hex("0001"))},
+        {"garbage", QByteArray(57, '\x2B')},
+        {"three plans counted, one there", QByteArray(onePlan).replace(0, 2, hex("0300"))},
+        {"one plan counted, cut short", QByteArray(38, '\0').replace(0, 2, hex("0100"))},
+    };
+    for (const auto& [name, fai] : cases) {
+        TempDataDir dir;
+        dir.write(PlanFiles::faiName(), fai);
+        PlanFiles plans(dir.path());
+        const auto damaged = [&](const StoreError& e) {
+            return e.code == StoreError::PathFileAccess &&
+                   e.text.contains(QStringLiteral("est endommagé (nombre de forfaits "));
+        };
+        EXPECT_TRUE(damaged(plans.readCount().error())) << name;
+        EXPECT_TRUE(damaged(plans.readAll().error())) << name;
+        EXPECT_TRUE(damaged(plans.create(planInput(QStringLiteral("Nouveau"))).error())) << name;
+        EXPECT_TRUE(damaged(plans.update(1, planInput(QStringLiteral("Nouveau"))))) << name;
+        EXPECT_EQ(dir.read(PlanFiles::faiName()), fai) << name;
+        EXPECT_EQ(dir.read(PlanFiles::fai3Name()).size(), 0) << name;
     }
 }
 

@@ -60,6 +60,44 @@ TEST(RecordFile, FindsDataFilesWhateverTheirLetterCase) {
               dir.file(QStringLiteral("TEMP.DON")));
 }
 
+// The locked folder renamed, or another put in its place: no file is written
+// there, each write says why; reads go on; the folder put back is written again.
+TEST(RecordFile, WritesOnlyIntoTheLockedFolder) {
+    TempDataDir dir;
+    const QString folder = dir.path() + QStringLiteral("data/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_FALSE(keepLockedDataFolder(folder));
+    const QString file = dataFilePath(folder, QStringLiteral("fai.don"));
+    const auto writeOne = [&] {
+        RecordFile f;
+        StoreError e = f.open(file, RecordFile::Mode::ReadWrite);
+        return e ? e : f.write(1, QByteArray("\x01\x00", 2));
+    };
+    ASSERT_FALSE(writeOne());
+    const QString moved = dir.path() + QStringLiteral("moved");
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    for (const bool replaced : {false, true}) {
+        if (replaced) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        const StoreError e = writeOne();
+        EXPECT_EQ(e.code, StoreError::PathNotFound) << replaced;
+        EXPECT_TRUE(e.text.contains(QStringLiteral("a été déplacé ou remplacé pendant que Horodial "
+                                                   "fonctionne")))
+            << e.text.toStdString();
+        EXPECT_FALSE(QFile::exists(file)) << replaced;
+        RecordFile reader;
+        EXPECT_FALSE(reader.open(file, RecordFile::Mode::ReadOnly)) << "reads are not refused";
+    }
+    // Another folder of the program is not concerned.
+    RecordFile other;
+    EXPECT_FALSE(other.open(dir.path() + QStringLiteral("autre.don"), RecordFile::Mode::ReadWrite));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().rename(moved, folder));
+    EXPECT_FALSE(writeOne());
+    forgetLockedDataFolder();
+}
+
 TEST(Cp1252, RoundTripsAndReplacesWhatItCannotHold) {
     const QString text = QString::fromUtf8("Février €œ");
     EXPECT_EQ(cp1252::encode(text), hex("46 E9 76 72 69 65 72 20 80 9C"));
