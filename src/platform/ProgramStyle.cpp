@@ -106,9 +106,8 @@ void ProgramStyle::polish(QWidget* widget) {
 int ProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {
     // The menu letters work without showing: the menu texts look as they read.
-    if (hint == SH_UnderlineShortcut &&
-        (qobject_cast<const QMenuBar*>(widget) != nullptr ||
-         qobject_cast<const QMenu*>(widget) != nullptr)) {
+    if (hint == SH_UnderlineShortcut && (qobject_cast<const QMenuBar*>(widget) != nullptr ||
+                                         qobject_cast<const QMenu*>(widget) != nullptr)) {
         return 0;
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
