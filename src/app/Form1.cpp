@@ -126,6 +126,9 @@ void Form1::buildPanels() {
 }
 
 // Every menu of the window is built here, in the order the menu bar shows it.
+// Each title and item has a letter ('&'): Alt and the letter open a menu, the
+// letter alone chooses an item of the open menu. The menus draw no underline
+// (ProgramStyle), so the texts look as they did without letters.
 void Form1::buildMenus() {
     const auto item = [this](QMenu* menu, const QString& text, const char* name,
                              void (Form1::*run)()) {
@@ -134,40 +137,40 @@ void Form1::buildMenus() {
         connect(action, &QAction::triggered, this, run);
         return action;
     };
-    m_fichier = menuBar()->addMenu(QStringLiteral("Fichier"));
+    m_fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
     m_fichier->setObjectName(QStringLiteral("fichier"));
-    nvfai = item(m_fichier, QStringLiteral("F.A.I. (Forfait)"), "nvfai", &Form1::nvfai_Click);
+    nvfai = item(m_fichier, QStringLiteral("F.A.I. (&Forfait)"), "nvfai", &Form1::nvfai_Click);
     nvfai->setShortcut(Qt::Key_F2);
-    saisie = item(m_fichier, QStringLiteral("Saisie Connexion"), "saisie", &Form1::saisie_Click);
+    saisie = item(m_fichier, QStringLiteral("&Saisie Connexion"), "saisie", &Form1::saisie_Click);
     saisie->setShortcut(Qt::Key_F3);
-    exporter = item(m_fichier, QStringLiteral("Exporter…"), "exporter", &Form1::exporter_Click);
-    lancoto = item(m_fichier, QStringLiteral("Lancement Auto"), "lancoto", &Form1::lancoto_Click);
-    qui = item(m_fichier, QStringLiteral("Quitter"), "qui", &Form1::qui_Click);
+    exporter = item(m_fichier, QStringLiteral("&Exporter…"), "exporter", &Form1::exporter_Click);
+    lancoto = item(m_fichier, QStringLiteral("&Lancement Auto"), "lancoto", &Form1::lancoto_Click);
+    qui = item(m_fichier, QStringLiteral("&Quitter"), "qui", &Form1::qui_Click);
     qui->setShortcut(Qt::Key_F4);
 
-    m_options = menuBar()->addMenu(QStringLiteral("Options"));
+    m_options = menuBar()->addMenu(QStringLiteral("&Options"));
     m_options->setObjectName(QStringLiteral("options"));
     m_screenSize = new ScreenSizeMenu(m_services.dialogs, m_apppath, *m_options);
-    barhor = item(m_options, QStringLiteral("Barre horaire"), "barhor", &Form1::barhor_Click);
-    graphique = item(m_options, QStringLiteral("Graphique"), "graphique", &Form1::graphique_Click);
+    barhor = item(m_options, QStringLiteral("&Barre horaire"), "barhor", &Form1::barhor_Click);
+    graphique = item(m_options, QStringLiteral("&Graphique"), "graphique", &Form1::graphique_Click);
     graphique->setShortcut(Qt::Key_F6);
     // "Associer" and the blocking entry are the association panel's; connected
     // once it is made.
-    assoc = m_options->addAction(QStringLiteral("Associer"));
+    assoc = m_options->addAction(QStringLiteral("&Associer"));
     assoc->setObjectName(QStringLiteral("assoc"));
-    suivies = m_options->addAction(QStringLiteral("Connexions suivies…"));
+    suivies = m_options->addAction(QStringLiteral("&Connexions suivies…"));
     suivies->setObjectName(QStringLiteral("suivies"));
-    blocdemande = item(m_options, QStringLiteral("Bloquer la demande"), "blocdemande",
+    blocdemande = item(m_options, QStringLiteral("Bloquer la &demande"), "blocdemande",
                        &Form1::blocdemande_Click);
-    imprim = item(m_options, QStringLiteral("Imprimer"), "imprim", &Form1::imprim_Click);
+    imprim = item(m_options, QStringLiteral("&Imprimer"), "imprim", &Form1::imprim_Click);
     imprim->setShortcut(Qt::Key_F8);
-    affiinv = m_options->addAction(QStringLiteral("Affichage inversé"));
+    affiinv = m_options->addAction(QStringLiteral("Affichage in&versé"));
     affiinv->setObjectName(QStringLiteral("affiinv"));
     affiinv->setCheckable(true);
-    notif = item(m_options, QStringLiteral("Notifications"), "notif", &Form1::notif_Click);
+    notif = item(m_options, QStringLiteral("&Notifications"), "notif", &Form1::notif_Click);
     notif->setCheckable(true);
     notif->setChecked(m_notifications->enabled());
-    conec = item(m_options, QStringLiteral("A propos de Horodial"), "conec", &Form1::conec_Click);
+    conec = item(m_options, QStringLiteral("A &propos de Horodial"), "conec", &Form1::conec_Click);
 }
 
 // What one panel asks of the window or of another panel.
@@ -237,7 +240,9 @@ void Form1::connectPanels() {
     connect(Frame11, &AssociationFrame::menusEnabledRequested, this, &Form1::setMenusEnabled);
     connect(Frame11, &AssociationFrame::blockingMenuChanged, this,
             [this](const QString& caption, bool visible) {
-                blocdemande->setText(caption);
+                // "D" opens it, whichever of the two captions it shows.
+                blocdemande->setText(QString(caption).replace(QStringLiteral(" demande"),
+                                                              QStringLiteral(" &demande")));
                 blocdemande->setVisible(visible);
             });
     // A new connection name changes the tray tip.

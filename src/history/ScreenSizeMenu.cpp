@@ -12,14 +12,14 @@ namespace horodial {
 ScreenSizeMenu::ScreenSizeMenu(Dialogs& dialogs, QString apppath, QMenu& options)
     : QObject(&options), m_dialogs(dialogs), m_apppath(std::move(apppath)) {
     setObjectName(QStringLiteral("screenSizeMenu"));
-    tailcran = options.addMenu(QStringLiteral("Taille écran"));
+    tailcran = options.addMenu(QStringLiteral("&Taille écran"));
     tailcran->setObjectName(QStringLiteral("tailcran"));
-    grandi = tailcran->addAction(QStringLiteral("Normale"));
+    grandi = tailcran->addAction(QStringLiteral("&Normale"));
     grandi->setObjectName(QStringLiteral("grandi"));
     grandi->setCheckable(true);
     grandi->setChecked(true);
     connect(grandi, &QAction::triggered, this, &ScreenSizeMenu::grandi_Click);
-    ptit = tailcran->addAction(QStringLiteral("Plus petite"));
+    ptit = tailcran->addAction(QStringLiteral("&Plus petite"));
     ptit->setObjectName(QStringLiteral("ptit"));
     ptit->setCheckable(true);
     connect(ptit, &QAction::triggered, this, &ScreenSizeMenu::ptit_Click);

@@ -593,6 +593,17 @@ bool EntryFrame::eventFilter(QObject* watched, QEvent* event) {
         return QFrame::eventFilter(watched, event);
     }
     auto* key = static_cast<QKeyEvent*>(event);
+    // A key that changed nothing in its field (Tab arriving from the previous
+    // field, an arrow, Shift) is no change: only a release after a press in the
+    // same field that changed its text is checked.
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
+        m_keyField = field;
+        m_textAtKeyPress = field != nullptr ? field->text() : QString();
+    } else if (type == QEvent::KeyRelease &&
+               (field == nullptr || field != m_keyField || field->text() == m_textAtKeyPress)) {
+        return QFrame::eventFilter(watched, event);
+    }
     for (int i = 0; i < 3; ++i) {
         if (watched == Text1[static_cast<std::size_t>(i)]) {
             // A comma never reaches a duration field.

@@ -180,6 +180,9 @@ class EntryFrame : public QFrame {
     EntryPanel m_panel;
     int m_slot = 0;    // record loaded for change
     int m_label33 = 0; // its line in the history list
+    // The field a key was pressed in, and its text before that key.
+    QObject* m_keyField = nullptr;
+    QString m_textAtKeyPress;
     int m_label76 = 0;
     int m_label77 = 0;
 };

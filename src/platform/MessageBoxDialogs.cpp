@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 
 namespace horodial {
 
@@ -60,6 +63,15 @@ Dialogs::Answer MessageBoxDialogs::ask(const QString& text, const QString& title
         box.setDefaultButton(yes);
         box.setEscapeButton(cancel);
         break;
+    }
+    // A box as wide as its title: the window manager would cut a title longer
+    // than the text. The title bar writes in bold, beside its icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int titleBar = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
+        grid->addItem(new QSpacerItem(titleBar, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     box.exec();
     const auto* clicked = box.clickedButton();

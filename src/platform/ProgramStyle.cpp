@@ -5,6 +5,8 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyleOption>
@@ -99,6 +101,16 @@ void ProgramStyle::polish(QWidget* widget) {
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setAutoDefault(true);
     }
+}
+
+int ProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const {
+    // The menu letters work without showing: the menu texts look as they read.
+    if (hint == SH_UnderlineShortcut && (qobject_cast<const QMenuBar*>(widget) != nullptr ||
+                                         qobject_cast<const QMenu*>(widget) != nullptr)) {
+        return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 } // namespace horodial

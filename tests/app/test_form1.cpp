@@ -34,8 +34,10 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 
@@ -547,7 +549,7 @@ class TestForm1 : public QObject {
         // is up, so it leaves the plan alone), and the blocking item shows while
         // nothing is associated.
         QCOMPARE(h.action("blocdemande")->isVisible(), !associated);
-        QCOMPARE(h.action("blocdemande")->text(), QStringLiteral("Bloquer la demande"));
+        QCOMPARE(h.action("blocdemande")->text(), QStringLiteral("Bloquer la &demande"));
     }
 
     void historyFiltersAndOrder() {
@@ -607,7 +609,7 @@ class TestForm1 : public QObject {
         h.addConnection(0, 30, 0, 20, 2, 2002, club, 2);
         Form1& f = h.load();
         const QList<QAction*> fichier = h.find<QMenu>("fichier")->actions();
-        QCOMPARE(h.action("exporter")->text(), QStringLiteral("Exporter…"));
+        QCOMPARE(h.action("exporter")->text(), QStringLiteral("&Exporter…"));
         QCOMPARE(fichier.indexOf(h.action("exporter")), fichier.indexOf(h.action("saisie")) + 1);
 
         // All dates of the first plan: its two connections, oldest first.
@@ -993,15 +995,67 @@ class TestForm1 : public QObject {
         Q_UNUSED(f);
     }
 
+    // Alt and a title's letter open its menu, a letter chooses an item of the open
+    // menu; every title and item has its own letter, and a disabled menu opens not.
+    void menusOpenFromTheKeyboard() {
+        Harness h;
+        h.addPlan(QStringLiteral("A"));
+        h.dialup.entriesResult.names = {QStringLiteral("Orange")};
+        Form1& f = h.load();
+        auto letters = [](const QList<QAction*>& actions) {
+            QStringList out;
+            for (const QAction* a : actions) {
+                if (!a->isSeparator()) {
+                    out << QKeySequence::mnemonic(a->text()).toString();
+                }
+            }
+            return out;
+        };
+        auto* fichier = h.find<QMenu>("fichier");
+        auto* options = h.find<QMenu>("options");
+        for (const QList<QAction*>& menu :
+             {f.menuBar()->actions(), fichier->actions(), options->actions(),
+              h.find<QMenu>("tailcran")->actions()}) {
+            const QStringList keys = letters(menu);
+            QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(QLatin1Char(','))));
+            QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+        }
+
+        f.showNormal();
+        const auto activate = [&f] {
+            QApplication::setActiveWindow(&f);
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+        };
+        activate();
+        QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(options->isVisible());
+        QTest::keyClick(options, Qt::Key_A);
+        QTRY_VERIFY(h.find<QWidget>("Frame11")->isVisible());
+        QVERIFY(!options->isVisible());
+        // The association panel disables "Fichier" and "Options": their letters too.
+        QVERIFY(!fichier->menuAction()->isEnabled());
+        activate(); // the offscreen platform leaves the closed menu active
+        QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
+        QTest::qWait(50);
+        QVERIFY(!fichier->isVisible());
+        QTest::keyClick(f.menuBar(), Qt::Key_Escape);
+        QTest::mouseClick(h.find<QPushButton>("Command15"), Qt::LeftButton);
+        QVERIFY(fichier->menuAction()->isEnabled());
+        activate();
+        QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(fichier->isVisible());
+        fichier->close();
+    }
+
     void desktopMenusOpenTheirWindows() {
         Harness h;
         h.addPlan(QStringLiteral("A"));
         Form1& f = h.load();
         // "Lancement Auto" just before "Quitter"; "A propos de Horodial" last of "Options".
         const QList<QAction*> fichier = h.find<QMenu>("fichier")->actions();
-        QCOMPARE(h.action("lancoto")->text(), QStringLiteral("Lancement Auto"));
+        QCOMPARE(h.action("lancoto")->text(), QStringLiteral("&Lancement Auto"));
         QCOMPARE(fichier.indexOf(h.action("lancoto")) + 1, fichier.indexOf(h.action("qui")));
-        QCOMPARE(h.action("conec")->text(), QStringLiteral("A propos de Horodial"));
+        QCOMPARE(h.action("conec")->text(), QStringLiteral("A &propos de Horodial"));
         QCOMPARE(h.find<QMenu>("options")->actions().last(), h.action("conec"));
 
         // The windows of that name open on screen.
@@ -1316,7 +1370,7 @@ class TestForm1 : public QObject {
         QVERIFY(!e.isVisibleTo(&f));
         QCOMPARE(ui(e).Combo5->count(), 2);
         QAction* saisie = h.action("saisie");
-        QCOMPARE(saisie->text(), QStringLiteral("Saisie Connexion"));
+        QCOMPARE(saisie->text(), QStringLiteral("&Saisie Connexion"));
         QCOMPARE(saisie->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(h.find<QMenu>("fichier")->actions().indexOf(saisie), 1);
 

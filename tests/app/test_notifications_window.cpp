@@ -208,7 +208,7 @@ void TestNotificationsWindow::menuTurnsThemOffAndIsRemembered() {
     h.notifier.sent.clear();
     QAction* item = h.menuItem();
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Notifications"));
+    QCOMPARE(item->text(), QStringLiteral("&Notifications"));
     QVERIFY(item->isCheckable());
     QVERIFY(item->isChecked());
     auto* options = h.form->menuBar()->findChild<QMenu*>(QStringLiteral("options"));

@@ -150,6 +150,7 @@ class TestEntryFrame : public QObject {
     void loadedClassesShowAsOptions();
     void ajout35PlanGainsAtEachSave();
     void changeThenClose();
+    void movingThroughTheFieldsIsNoChange();
     void deletion();
     void twoPlansOfOneName();
     void saveAndDeleteThatCannotBeWritten();
@@ -533,6 +534,31 @@ void TestEntryFrame::changeThenClose() {
     f.Command10_Click();
     QVERIFY(!f.isVisible());
     QCOMPARE(p.dialogs.asked.size(), 2);
+}
+
+void TestEntryFrame::movingThroughTheFieldsIsNoChange() {
+    Panel p;
+    p.addPlans();
+    p.addConnection(0, 6, 0, 2, 2);
+    EntryFrame& f = p.open();
+    f.loadRecord(1, 0);
+    ui(f).Text1[0]->setFocus();
+    // Tab and Shift+Tab across every control, the cursor moved inside each field.
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            QTest::keyClick(field, Qt::Key_Right);
+            QTest::keyClick(field, Qt::Key_Home);
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QVERIFY(ui(f).Command2->isHidden());
+    QCOMPARE(p.state.enmodif, 1);
+    // A digit typed is a change.
+    p.typeInto(ui(f).Text1[1], q("1"));
+    QVERIFY(!ui(f).Command2->isHidden());
 }
 
 void TestEntryFrame::deletion() {

@@ -1,4 +1,5 @@
-// The real save dialog: where it opens, what its name box holds, its language.
+// The real dialogs: where the save dialog opens, what its name box holds, its
+// language; how wide a message box is.
 #include "QtTestMain.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/ToolkitLanguage.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +57,26 @@ class TestSaveDialog : public QObject {
         QCOMPARE(shownName, QStringLiteral("historique.csv"));
         // The toolkit's own texts are French, as the program's are.
         QVERIFY2(buttons.contains(QStringLiteral("Annuler")), qPrintable(buttons.join(u'|')));
+    }
+
+    // A short text under a long title: the box is wide enough for the whole title
+    // and the title bar's buttons, whatever the text needs.
+    void messageBoxIsAsWideAsItsTitle() {
+        const QString title = QStringLiteral("Modifications non sauvegardées de la connexion");
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            box->buttons().first()->click();
+        });
+        MessageBoxDialogs dialogs;
+        dialogs.ask(QStringLiteral("Fermer ?"), title, Dialogs::Icon::Question,
+                    Dialogs::Buttons::YesNo);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + 100,
+                 qPrintable(QString::number(width)));
     }
 };
 
