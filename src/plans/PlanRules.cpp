@@ -109,6 +109,10 @@ ActifState actifOnNewPlan(int activeCount) {
 PlanStart preparePlanFiles(const QString& apppath) {
     PlanStart start;
     PlanFiles plans(apppath);
+    // A change of the plans cut short by the last run is put back before anything reads them.
+    if (auto e = plans.rollBackJournal()) {
+        start.errors.push_back(e);
+    }
     if (auto e = plans.ensureExist()) {
         start.errors.push_back(e);
     }

@@ -45,9 +45,9 @@ ActifState actifOnFixedHoursChosen(int activeCount);
 ActifState actifOnPlanSelected(bool planActive, int activeCount);
 ActifState actifOnNewPlan(int activeCount);
 
-// The plan files at the start of the main window: the plan and association
-// files made where missing, then the number of plans read. `firstRun` only when
-// that number was read and no plan exists yet (a count that cannot be read is
+// The plan files at the start of the main window: a change of the plans cut
+// short put back, the plan and association files made where missing, then the number of plans read.
+// `firstRun` only when that number was read and no plan exists yet (a count that cannot be read is
 // no first run: the plan window would open over plans that exist). `errors`
 // holds each failure in the order met.
 struct PlanStart {

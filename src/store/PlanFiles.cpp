@@ -1,9 +1,11 @@
 #include "store/PlanFiles.h"
 
 #include "store/Cp1252.h"
+#include "store/PlanJournal.h"
 #include "store/RecordTable.h"
 
 #include <algorithm>
+#include <array>
 
 namespace horodial {
 
@@ -36,6 +38,119 @@ StoreResult<int> checkedCount(const QString& path, qint16 stored, qint64 fileSiz
 StoreError outOfRange(int n) {
     return StoreError{StoreError::BadRecordNumber,
                       QStringLiteral("Forfait n° %1 inexistant.").arg(n)};
+}
+
+using File = PlanJournal::File;
+
+// One write of a change of the plan files.
+struct PlanWrite {
+    File file;
+    qint64 pos;
+    QByteArray data;
+};
+
+// The three plan files opened for one change.
+struct OpenPlanFiles {
+    std::array<RecordFile, PlanJournal::kFiles> files;
+
+    RecordFile& operator[](File file) { return files[static_cast<std::size_t>(file - 1)]; }
+
+    StoreError open(const PlanFiles& plans) {
+        const QString paths[] = {plans.faiPath(), plans.fai2Path(), plans.fai3Path()};
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (auto e = files[i].open(paths[i], RecordFile::Mode::ReadWrite)) {
+                return e;
+            }
+        }
+        return {};
+    }
+};
+
+// Puts the files back as the journal says they were: the old bytes, newest
+// range first, then the old sizes, each file on disk.
+StoreError putBack(const PlanJournal::Contents& journal, OpenPlanFiles& open) {
+    for (auto it = journal.ranges.rbegin(); it != journal.ranges.rend(); ++it) {
+        if (!it->old.isEmpty()) {
+            if (auto e = open[it->file].write(it->pos, it->old)) {
+                return e;
+            }
+        }
+    }
+    for (File file : {File::Fai, File::Fai2, File::Fai3}) {
+        if (auto e = open[file].truncate(journal.oldSize(file))) {
+            return e;
+        }
+        if (auto e = open[file].sync()) {
+            return e;
+        }
+    }
+    return {};
+}
+
+StoreError notPutBack(StoreError error, const StoreError& why) {
+    error.text += QStringLiteral(" (les données n'ont pas pu être remises comme avant : ") +
+                  why.text + QLatin1Char(')');
+    return error;
+}
+
+// Writes one change of the plan files whole: what the writes replace goes to the
+// journal first, then each write goes to disk in turn, then the journal is
+// removed. A failure puts back what was written; what cannot be put back now is
+// put back from the journal at the next start.
+StoreError writeWhole(const PlanJournal& journal, OpenPlanFiles& open,
+                      const std::vector<PlanWrite>& writes) {
+    PlanJournal::Contents before;
+    for (File file : {File::Fai, File::Fai2, File::Fai3}) {
+        auto size = open[file].length();
+        if (!size.ok()) {
+            return size.error();
+        }
+        before.oldSizes[static_cast<std::size_t>(file - 1)] = size.value();
+    }
+    for (const PlanWrite& w : writes) {
+        const qint64 inside =
+            std::clamp<qint64>(before.oldSize(w.file) - (w.pos - 1), 0, w.data.size());
+        auto old = open[w.file].read(w.pos, inside);
+        if (!old.ok()) {
+            return old.error();
+        }
+        before.ranges.push_back({w.file, w.pos, old.value().bytes()});
+    }
+    if (auto e = journal.write(before)) {
+        // No plan file touched; a journal cut short checks out as none anyway.
+        (void)journal.remove();
+        return e;
+    }
+    const auto failed = [&](StoreError e) {
+        if (auto why = putBack(before, open)) {
+            return notPutBack(std::move(e), why);
+        }
+        // The files are as the journal says; left behind, it changes nothing.
+        (void)journal.remove();
+        return e;
+    };
+    for (const PlanWrite& w : writes) {
+        RecordFile& f = open[w.file];
+        if (auto e = f.write(w.pos, w.data)) {
+            return failed(std::move(e));
+        }
+        if (auto e = f.sync()) {
+            return failed(std::move(e));
+        }
+    }
+    // A journal left behind would put back a change that is whole: until it is
+    // gone, the change has not happened.
+    if (auto e = journal.remove()) {
+        return failed(std::move(e));
+    }
+    return {};
+}
+
+StoreError rollBackFailed(const QString& journal, const StoreError& why) {
+    return StoreError{why.code,
+                      QStringLiteral("Les forfaits n'ont pas pu être remis comme avant la "
+                                     "modification interrompue (%1) : %2")
+                          .arg(journal, why.text)};
 }
 
 } // namespace
@@ -94,23 +209,23 @@ QByteArray PlanFiles::encodeSettings(const Fai3Rec& r) {
 }
 
 StoreResult<int> PlanFiles::readCount() const {
-    RecordTable fai(faiPath(), FaiRec::kSize);
-    if (auto e = fai.open(RecordFile::Mode::ReadOnly)) {
+    RecordFile fai;
+    if (auto e = fai.open(faiPath(), RecordFile::Mode::ReadOnly)) {
         return e;
     }
     return countOf(fai);
 }
 
-StoreResult<int> PlanFiles::countOf(const RecordTable& fai) {
-    auto stored = fai.readCount();
+StoreResult<int> PlanFiles::countOf(const RecordFile& fai) {
+    auto stored = fai.read(1, 2);
     if (!stored.ok()) {
         return stored.error();
     }
-    auto size = fai.file().length();
+    auto size = fai.length();
     if (!size.ok()) {
         return size.error();
     }
-    return checkedCount(fai.file().path(), stored.value(), size.value());
+    return checkedCount(fai.path(), stored.value().int16At(1), size.value());
 }
 
 StoreResult<FaiRec> PlanFiles::readPlan(int n) const {
@@ -163,6 +278,9 @@ StoreResult<int> PlanFiles::readDefault() const {
 }
 
 StoreError PlanFiles::writeDefault(int n) {
+    if (auto e = rollBackJournal()) {
+        return e;
+    }
     return writeInt16At(fai3Path(), 1, static_cast<qint16>(n));
 }
 
@@ -185,19 +303,14 @@ QByteArray PlanFiles::resetDayCell(const PlanInput& in) {
 }
 
 StoreResult<int> PlanFiles::create(const PlanInput& input) {
-    RecordTable fai(faiPath(), FaiRec::kSize);
-    RecordFile fai2;
-    RecordTable fai3(fai3Path(), Fai3Rec::kSize);
-    if (auto e = fai.open(RecordFile::Mode::ReadWrite)) {
+    if (auto e = rollBackJournal()) {
         return e;
     }
-    if (auto e = fai2.open(fai2Path(), RecordFile::Mode::ReadWrite)) {
+    OpenPlanFiles open;
+    if (auto e = open.open(*this)) {
         return e;
     }
-    if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-    auto stored = countOf(fai);
+    auto stored = countOf(open[File::Fai]);
     if (!stored.ok()) {
         return stored.error();
     }
@@ -212,43 +325,40 @@ StoreResult<int> PlanFiles::create(const PlanInput& input) {
     settings.etat = Fai3Rec::kLive;
     settings.arrondi = input.arrondi ? 100 : 0;
     settings.ajout35 = input.ajout35 ? 100 : 0;
-    // The reset day and the settings go to disk with the plan record, all before
-    // the count: a plan is counted only once its three records are whole.
-    return fai.append(count, encodePlan(planRecord(n, input)), [&](UndoLog& undo, int) {
-        if (auto e = undo.writeSynced(fai2, fai2Pos(n), resetDayCell(input))) {
-            return e;
-        }
-        if (n == 1) {
-            // The first plan ever created becomes the default plan.
-            if (auto e = undo.write(fai3.file(), 1, bytes::int16(1))) {
-                return e;
-            }
-        }
-        return fai3.writeRecord(undo, n, encodeSettings(settings));
-    });
+    // The count goes last: a reader that knows nothing of the journal (another
+    // installation) counts the plan only once its three records are whole.
+    std::vector<PlanWrite> writes{
+        {File::Fai, faiPos(n), encodePlan(planRecord(n, input))},
+        {File::Fai2, fai2Pos(n), resetDayCell(input)},
+    };
+    if (n == 1) {
+        // The first plan ever created becomes the default plan.
+        writes.push_back({File::Fai3, 1, bytes::int16(1)});
+    }
+    writes.push_back({File::Fai3, fai3Pos(n), encodeSettings(settings)});
+    writes.push_back({File::Fai, 1, bytes::int16(static_cast<qint16>(n))});
+    if (auto e = writeWhole(PlanJournal(m_folder), open, writes)) {
+        return e;
+    }
+    return n;
 }
 
 StoreError PlanFiles::update(int n, const PlanInput& input) {
-    RecordTable fai(faiPath(), FaiRec::kSize);
-    RecordFile fai2;
-    RecordTable fai3(fai3Path(), Fai3Rec::kSize);
-    if (auto e = fai.open(RecordFile::Mode::ReadWrite)) {
+    if (auto e = rollBackJournal()) {
         return e;
     }
-    if (auto e = fai2.open(fai2Path(), RecordFile::Mode::ReadWrite)) {
+    OpenPlanFiles open;
+    if (auto e = open.open(*this)) {
         return e;
     }
-    if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-    auto count = countOf(fai);
+    auto count = countOf(open[File::Fai]);
     if (!count.ok()) {
         return count.error();
     }
     if (n < 1 || n > count.value()) {
         return outOfRange(n);
     }
-    auto old = fai3.readRecord(n);
+    auto old = open[File::Fai3].read(fai3Pos(n), Fai3Rec::kSize);
     if (!old.ok()) {
         return old.error();
     }
@@ -256,58 +366,78 @@ StoreError PlanFiles::update(int n, const PlanInput& input) {
     settings.etat = Fai3Rec::kLive;
     settings.arrondi = input.arrondi ? 100 : 0;
     settings.ajout35 = input.ajout35 ? 100 : 0;
-    // The plan record, its reset day, then its settings; when one of them cannot
-    // be written, those already written are put back as they were read.
-    UndoLog undo;
-    if (auto e = fai.writeRecord(undo, n, encodePlan(planRecord(n, input)))) {
-        return undo.undo(e);
-    }
-    if (auto e = undo.writeSynced(fai2, fai2Pos(n), resetDayCell(input))) {
-        return undo.undo(e);
-    }
-    if (auto e = fai3.writeRecord(undo, n, encodeSettings(settings))) {
-        return undo.undo(e);
-    }
-    return {};
+    return writeWhole(PlanJournal(m_folder), open,
+                      {
+                          {File::Fai, faiPos(n), encodePlan(planRecord(n, input))},
+                          {File::Fai2, fai2Pos(n), resetDayCell(input)},
+                          {File::Fai3, fai3Pos(n), encodeSettings(settings)},
+                      });
 }
 
 StoreError PlanFiles::remove(int n, bool wasDefault, const QList<int>& listedPlans) {
-    auto count = readCount();
+    if (auto e = rollBackJournal()) {
+        return e;
+    }
+    OpenPlanFiles open;
+    if (auto e = open.open(*this)) {
+        return e;
+    }
+    auto count = countOf(open[File::Fai]);
     if (!count.ok()) {
         return count.error();
     }
     if (n < 1 || n > count.value()) {
         return outOfRange(n);
     }
-    RecordTable fai3(fai3Path(), Fai3Rec::kSize);
-    if (auto e = fai3.open(RecordFile::Mode::ReadWrite)) {
-        return e;
-    }
-    auto old = fai3.readRecord(n);
+    auto old = open[File::Fai3].read(fai3Pos(n), Fai3Rec::kSize);
     if (!old.ok()) {
         return old.error();
     }
     Fai3Rec settings = decodeSettings(old.value(), fai3Pos(n));
     settings.etat = Fai3Rec::kDeleted;
-    UndoLog undo;
+    std::vector<PlanWrite> writes;
     if (wasDefault) {
-        // The default moves first: a plan that is deleted never stays the default,
-        // even when the program is stopped before the plan is marked.
+        // The default moves first: a reader that knows nothing of the journal
+        // never finds a deleted plan as the default.
         int next = 0;
         if (listedPlans.size() == 2) {
             next = listedPlans.at(0) == n ? listedPlans.at(1) : listedPlans.at(0);
         }
-        if (auto e = undo.writeSynced(fai3.file(), 1, bytes::int16(static_cast<qint16>(next)))) {
-            return undo.undo(e);
+        writes.push_back({File::Fai3, 1, bytes::int16(static_cast<qint16>(next))});
+    }
+    writes.push_back({File::Fai3, fai3Pos(n), encodeSettings(settings)});
+    return writeWhole(PlanJournal(m_folder), open, writes);
+}
+
+StoreError PlanFiles::rollBackJournal() {
+    const PlanJournal journal(m_folder);
+    auto left = journal.read();
+    if (!left.ok()) {
+        return rollBackFailed(journal.path(), left.error());
+    }
+    if (!left.value().found) {
+        return {};
+    }
+    if (const auto& contents = left.value().contents) {
+        OpenPlanFiles open;
+        StoreError e = open.open(*this);
+        if (!e) {
+            e = putBack(*contents, open);
+        }
+        if (e) {
+            return rollBackFailed(journal.path(), e);
         }
     }
-    if (auto e = fai3.writeRecord(undo, n, encodeSettings(settings))) {
-        return undo.undo(e);
+    if (auto e = journal.remove()) {
+        return rollBackFailed(journal.path(), e);
     }
     return {};
 }
 
 StoreError PlanFiles::repairResetDays() {
+    if (auto e = rollBackJournal()) {
+        return e;
+    }
     auto all = readAll();
     if (!all.ok()) {
         return all.error();
@@ -358,6 +488,17 @@ StoreResult<PlanFiles::Snapshot> PlanFiles::readAll() const {
     auto fai3Bytes = fai3.readPrefix(fai3Pos(kMaxPlans + 1));
     if (!fai3Bytes.ok()) {
         return fai3Bytes.error();
+    }
+    // While a change is being written, or after one was cut short and not yet
+    // put back, the plans read as they were before it.
+    auto left = PlanJournal(m_folder).read();
+    if (!left.ok()) {
+        return left.error();
+    }
+    if (const auto& journal = left.value().contents) {
+        faiBytes = ByteView(journal->before(File::Fai, faiBytes.value().bytes()));
+        fai2Bytes = ByteView(journal->before(File::Fai2, fai2Bytes.value().bytes()));
+        fai3Bytes = ByteView(journal->before(File::Fai3, fai3Bytes.value().bytes()));
     }
     auto count =
         checkedCount(faiPath(), faiBytes.value().int16At(1), faiBytes.value().bytes().size());

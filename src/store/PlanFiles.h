@@ -10,7 +10,7 @@
 
 namespace horodial {
 
-class RecordTable;
+class RecordFile;
 
 // The three plan files: fai.don (count at 1, 20-byte plan records at 20 x n),
 // fai2.don (a stored reset day at 10 x n) and fai3.don (default plan at 1,
@@ -78,6 +78,13 @@ class PlanFiles {
     // Writes reset day 1 for every live plan that has none.
     StoreError repairResetDays();
 
+    // Puts the three files back as they were before a change that was cut short
+    // (its journal left behind), then removes the journal. Every write of the
+    // plan files does this first; only the copy of the program that holds the
+    // data folder's lock writes. A journal that cannot be put back is reported,
+    // and no other write of the plan files is made while it stays.
+    StoreError rollBackJournal();
+
     StoreResult<Snapshot> readAll() const;
 
     // Creates the three files empty when they are missing.
@@ -90,7 +97,7 @@ class PlanFiles {
 
   private:
     // The count of an open fai.don, or the damage that keeps it from being one.
-    static StoreResult<int> countOf(const RecordTable& fai);
+    static StoreResult<int> countOf(const RecordFile& fai);
     static FaiRec planRecord(int n, const PlanInput& input);
     static QByteArray resetDayCell(const PlanInput& input);
     QString m_folder;

@@ -118,6 +118,10 @@ int RecordIo::ftruncate(int fd, off_t size) {
     return ::ftruncate(fd, size);
 }
 
+int RecordIo::unlink(const char* path) {
+    return ::unlink(path);
+}
+
 namespace {
 RecordIo& systemIo() {
     static RecordIo io;
@@ -420,6 +424,10 @@ StoreError replaceWholeFile(const QString& path, const QByteArray& bytes) {
         return e;
     }
     // The rename reaches the disk with the folder.
+    return syncFolderOf(path);
+}
+
+StoreError syncFolderOf(const QString& path) {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = dir >= 0 && ::fsync(dir) == 0;
@@ -431,6 +439,19 @@ StoreError replaceWholeFile(const QString& path, const QByteArray& bytes) {
         return StoreError::fromErrno(err, path);
     }
     return {};
+}
+
+StoreError removeDataFile(const QString& path) {
+    if (auto e = checkLockedFolder(path)) {
+        return e;
+    }
+    if (RecordIo::current().unlink(QFile::encodeName(path).constData()) != 0) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        return StoreError::fromErrno(errno, path);
+    }
+    return syncFolderOf(path);
 }
 
 } // namespace horodial

@@ -73,6 +73,7 @@ class RecordIo {
     virtual ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset);
     virtual int fdatasync(int fd);
     virtual int ftruncate(int fd, off_t size);
+    virtual int unlink(const char* path);
 
     static RecordIo& current();
     // Makes io the one in use (nullptr: the system's) and returns the one it replaces.
@@ -98,6 +99,8 @@ class RecordFile {
     StoreError open(const QString& path, Mode mode);
     void close();
     bool isOpen() const { return m_fd >= 0 || m_missing; }
+    // Whether the file is there (a read-only open finds none when it is missing).
+    bool exists() const { return m_fd >= 0; }
 
     // The file's size (0 when it cannot be told).
     qint64 size() const;
@@ -133,6 +136,13 @@ StoreResult<qint16> readInt16At(const QString& path, qint64 pos);
 // it, put on disk and renamed over it, so that a reader finds the old file or
 // the new one whole, never a part of each. The file keeps its access rights.
 StoreError replaceWholeFile(const QString& path, const QByteArray& bytes);
+
+// Puts on disk the folder entry of the file at path (its creation, renaming or removal).
+StoreError syncFolderOf(const QString& path);
+
+// Removes the data file at path, the removal on disk; a file that is not there
+// is no failure.
+StoreError removeDataFile(const QString& path);
 
 // The data folder the program has locked, known by its device and inode. While
 // one is kept, a data file of that folder path is opened for writing only when

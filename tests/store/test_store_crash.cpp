@@ -7,9 +7,11 @@
 #include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
+#include "store/PlanJournal.h"
 #include "store/StateFile.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -291,11 +293,30 @@ QStringList contentFaults(const FolderBytes& files) {
             faults << QStringLiteral("tarcom.don: record %1 is not one the child wrote").arg(n);
         }
     }
+    // Each plan's three records come from one write of the child: all of its
+    // creation or all of its last update, never the name of one with the reset
+    // day or settings of the other.
     const QByteArray fai = files.value(QStringLiteral("fai.don"));
+    const QByteArray fai2 = files.value(QStringLiteral("fai2.don"));
+    const QByteArray fai3 = files.value(QStringLiteral("fai3.don"));
     for (int n = 1; n <= at<qint16>(fai, 1); ++n) {
         const QByteArray name = fai.mid(20 * n, 15).trimmed();
-        if (name != "P" + QByteArray::number(n) && name != "M" + QByteArray::number(n)) {
+        const bool updated = name == "M" + QByteArray::number(n);
+        if (name != "P" + QByteArray::number(n) && !updated) {
             faults << QStringLiteral("fai.don: plan %1 is named %2")
+                          .arg(n)
+                          .arg(QString::fromLatin1(name));
+            continue;
+        }
+        const PlanFiles::PlanInput want = planFor(n, updated);
+        const bool fixedHours = want.tarif == 1;
+        if (at<quint8>(fai, 20LL * n + 16) != want.tarif ||
+            at<quint8>(fai, 20LL * n + 17) != (fixedHours ? want.heures : 0) ||
+            at<qint16>(fai, 20LL * n + 18) != (fixedHours && want.active ? -1 : 0) ||
+            at<qint16>(fai2, 10LL * n + 2) != want.resetDay ||
+            at<qint16>(fai3, 16LL * n + 4) != (want.arrondi ? 100 : 0) ||
+            at<qint16>(fai3, 16LL * n + 14) != (want.ajout35 ? 100 : 0)) {
+            faults << QStringLiteral("plan %1: named %2 with the other records of another write")
                           .arg(n)
                           .arg(QString::fromLatin1(name));
         }
@@ -326,6 +347,7 @@ TEST(StoreCrash, KilledAtRandomInstantsLeavesEveryFileWhole) {
     std::mt19937 rng(20020305);
     std::uniform_int_distribution<int> delayUs(0, 60000);
     int cutShort = 0;
+    int plansPutBack = 0;
     std::map<char, int> cutOps;
     int opsDone = 0;
     QElapsedTimer timer;
@@ -360,7 +382,12 @@ TEST(StoreCrash, KilledAtRandomInstantsLeavesEveryFileWhole) {
             << "trial " << trial << ": " << progress.failure.toStdString();
         ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "trial " << trial;
 
+        // What the next start does first: a change of the plans cut short is put back.
+        const bool journalLeft = QFile::exists(dir.file(PlanJournal::fileName()));
+        ASSERT_FALSE(PlanFiles(dir.path()).rollBackJournal()) << "trial " << trial;
+        plansPutBack += journalLeft;
         const FolderBytes files = test::readDataFiles(dir.path());
+        ASSERT_FALSE(files.contains(PlanJournal::fileName())) << "trial " << trial;
         const QStringList faults = test::storeInvariantFaults(files) + contentFaults(files);
         ASSERT_TRUE(faults.isEmpty()) << "trial " << trial << " (cut in '" << progress.inFlight
                                       << "'): " << faults.join(QLatin1Char('\n')).toStdString();
@@ -393,7 +420,7 @@ TEST(StoreCrash, KilledAtRandomInstantsLeavesEveryFileWhole) {
     for (const auto& [op, n] : cutOps) {
         std::cout << op << ':' << n << ' ';
     }
-    std::cout << "), final counts: log " << end.log << ", plans " << end.plans << ", associations "
-              << end.assocs << '\n';
+    std::cout << "), " << plansPutBack << " plan changes put back, final counts: log " << end.log
+              << ", plans " << end.plans << ", associations " << end.assocs << '\n';
     EXPECT_GE(cutShort, kTrials / 4) << "kills should land inside operations";
 }

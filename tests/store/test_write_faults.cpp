@@ -8,6 +8,7 @@
 #include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
+#include "store/PlanJournal.h"
 #include "store/StateFile.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ struct Operation {
     const char* name;
     std::function<void(const QString& folder)> setup;
     std::function<StoreError(const QString& folder)> run;
+    // Whether the operation writes several places as one change: a failure of
+    // it must end, once the next start has put things right, with no trace of it.
+    bool whole = false;
 };
 
 StoreError errorOf(const StoreResult<int>& r) {
@@ -105,22 +109,26 @@ std::vector<Operation> operations() {
         {"log: display order", standardFolder, [](F f) { return LogFile(f).writeOrdre(0); }},
         {"log: layout size", standardFolder, [](F f) { return LogFile(f).writeTailecr(1024); }},
         {"plans: first plan", emptyFolder,
-         [](F f) { return errorOf(PlanFiles(f).create(planInput(QStringLiteral("Premier")))); }},
+         [](F f) { return errorOf(PlanFiles(f).create(planInput(QStringLiteral("Premier")))); },
+         true},
         {"plans: create", standardFolder,
          [](F f) {
              return errorOf(PlanFiles(f).create(planInput(QStringLiteral("Delta"), 4, 0, false)));
-         }},
+         },
+         true},
         {"plans: update", standardFolder,
          [](F f) {
              PlanFiles::PlanInput in = planInput(QStringLiteral("Gamma 2"), 1, 40, false, 12);
              in.ajout35 = true;
              in.arrondi = false;
              return PlanFiles(f).update(3, in);
-         }},
+         },
+         true},
         {"plans: delete the default with one other listed", standardFolder,
          [](F f) {
              return PlanFiles(f).remove(1, true, {1, 3});
-         }},
+         },
+         true},
         {"plans: delete the default with others listed",
          [](F f) {
              standardFolder(f);
@@ -128,11 +136,13 @@ std::vector<Operation> operations() {
          },
          [](F f) {
              return PlanFiles(f).remove(1, true, {1, 3, 4});
-         }},
+         },
+         true},
         {"plans: delete", standardFolder,
          [](F f) {
              return PlanFiles(f).remove(3, false, {1, 3});
-         }},
+         },
+         true},
         {"plans: default", standardFolder, [](F f) { return PlanFiles(f).writeDefault(3); }},
         {"plans: repair reset days",
          [](F f) {
@@ -214,7 +224,9 @@ TEST(WriteFaults, EveryFailedWriteOrSyncIsReportedAndUndone) {
             }
             falseSuccesses += !e.failed();
             EXPECT_TRUE(e.failed()) << op.name << ": disk dead from call " << k;
-            const FolderBytes left = test::readDataFiles(dir.path());
+            FolderBytes left = test::readDataFiles(dir.path());
+            // A journal left behind changes no data: the next start reads it.
+            left.remove(PlanJournal::fileName());
             for (const QString& fault : test::storeInvariantFaults(left)) {
                 EXPECT_TRUE(faultsBefore.contains(fault))
                     << op.name << ": disk dead from call " << k << ": " << fault.toStdString();
@@ -223,6 +235,13 @@ TEST(WriteFaults, EveryFailedWriteOrSyncIsReportedAndUndone) {
                 ++notPutBack;
                 EXPECT_TRUE(e.text.contains(kNotPutBack))
                     << op.name << ": disk dead from call " << k << ", " << e.text.toStdString();
+            }
+            if (op.whole) {
+                // The disk works again at the next start, which puts back what the
+                // failed change left half done.
+                EXPECT_FALSE(PlanFiles(dir.path()).rollBackJournal()) << op.name;
+                EXPECT_EQ(differences(test::readDataFiles(dir.path()), before), "")
+                    << op.name << ": disk dead from call " << k << ", then a start";
             }
 
             // A write that takes half of its bytes is carried on to the end.

@@ -7,7 +7,7 @@
 namespace horodial::test {
 
 // A disk under the store that counts the calls that change files (writes, syncs,
-// truncations) and fails some of them with EIO, as a failing device would. While
+// truncations, removals) and fails some of them with EIO, as a failing device would. While
 // it lives it is the store's device. Its syncs wait for nothing (a disk with a
 // volatile cache): what these tests look at is what the files read afterwards.
 class FailingDevice : public RecordIo {
@@ -52,6 +52,12 @@ class FailingDevice : public RecordIo {
             return failure();
         }
         return RecordIo::ftruncate(fd, size);
+    }
+    int unlink(const char* path) override {
+        if (fails(++m_calls)) {
+            return failure();
+        }
+        return RecordIo::unlink(path);
     }
 
   private:
