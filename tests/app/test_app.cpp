@@ -1,5 +1,6 @@
 // The start of the program: data folder, single copy, first window and the
 // switching between the main window and the plan window.
+#include "FailingDevice.h"
 #include "FakeServices.h"
 #include "GoldenTexts.h"
 #include "ProgramProcess.h"
@@ -13,6 +14,7 @@
 #include "plans/Form2.h"
 #include "platform/DataFolderPath.h"
 #include "store/PlanFiles.h"
+#include "store/PlanJournal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +60,7 @@ class TestApp : public QObject {
     void secondProgramRefusedUntilTheFirstIsKilled();
     void lockThatCannotBeTakenIsNamed();
     void unreadablePlansAreNamedAndNoFirstRunWindowOpens();
+    void planChangeCutShortIsPutBackAtStart();
     void programNamesWhatKeepsItFromStarting_data();
     void programNamesWhatKeepsItFromStarting();
 };
@@ -351,6 +354,63 @@ void TestApp::unreadablePlansAreNamedAndNoFirstRunWindowOpens() {
     }
     QVERIFY(::chmod(qPrintable(faiPath), 0644) == 0);
     QCOMPARE(dir.read(PlanFiles::faiName()), fai);
+}
+
+// A plan update cut short after its last file write, its journal left: the
+// report, which only reads, shows the plans as they were and changes nothing;
+// the next start puts them back as they were.
+void TestApp::planChangeCutShortIsPutBackAtStart() {
+    TempDataDir dir;
+    PlanFiles plans(dir.path());
+    QVERIFY(plans.create(planInput(QStringLiteral("Alpha"))).ok());
+    QVERIFY(plans.create(planInput(QStringLiteral("Beta"))).ok());
+    const QStringList names{PlanFiles::faiName(), PlanFiles::fai2Name(), PlanFiles::fai3Name()};
+    const auto files = [&] {
+        QByteArrayList bytes;
+        for (const QString& name : names) {
+            bytes << dir.read(name);
+        }
+        return bytes;
+    };
+    const QByteArrayList before = files();
+    const PlanFiles::PlanInput changed = planInput(QStringLiteral("Gamma"), 1, 40, true, 12);
+    int calls = 0;
+    {
+        FailingDevice counter;
+        QVERIFY(!plans.update(2, changed));
+        calls = counter.calls();
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        dir.write(names[i], before[i]);
+    }
+    {
+        FailingDevice deadAtTheEnd(FailingDevice::Mode::FailFrom, calls);
+        QVERIFY(plans.update(2, changed).failed());
+    }
+    const QByteArrayList cut = files();
+    QVERIFY(cut != before);
+    QVERIFY(dir.exists(PlanJournal::fileName()));
+    const QByteArray journal = dir.read(PlanJournal::fileName());
+
+    const ProgramRun report =
+        runProgram(QStringLiteral(HORODIAL_BINARY),
+                   {QStringLiteral("--report"), QStringLiteral("--data-dir"), dir.path(),
+                    QStringLiteral("--date"), QStringLiteral("2002-03-05")});
+    QCOMPARE(report.status, 0);
+    QVERIFY2(report.out.contains(QStringLiteral("Beta reste")), qPrintable(report.out));
+    QVERIFY2(!report.out.contains(QStringLiteral("Gamma")), qPrintable(report.out));
+    QCOMPARE(files(), cut);
+    QCOMPARE(dir.read(PlanJournal::fileName()), journal);
+
+    FakeServices s;
+    {
+        App app(s.services, dir.path());
+        s.dialogs.queue(Dialogs::Answer::No); // associations: not now
+        QCOMPARE(app.start(), -1);
+    }
+    QCOMPARE(s.dialogs.texts().size(), 1); // the association question alone
+    QCOMPARE(files(), before);
+    QVERIFY(!dir.exists(PlanJournal::fileName()));
 }
 
 void TestApp::programNamesWhatKeepsItFromStarting_data() {

@@ -1,8 +1,13 @@
+#include "FailingDevice.h"
+#include "StoreInvariants.h"
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "store/PlanFiles.h"
+#include "store/PlanJournal.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace horodial;
 using horodial::test::hex;
@@ -30,6 +35,7 @@ TEST(PlanFiles, FirstPlanWritesEveryFileAndBecomesTheDefault) {
     EXPECT_EQ(fai3.left(2), hex("0100"));
     EXPECT_EQ(fai3.mid(15), hex("00000040 6400 0000000000000000 0000"));
     EXPECT_EQ(plans.readDefault().value(), 1);
+    EXPECT_FALSE(dir.exists(PlanJournal::fileName())) << "the journal goes with the change";
 }
 
 TEST(PlanFiles, DeletedPlansKeepTheirRecordsAndNumbers) {
@@ -206,4 +212,149 @@ TEST(PlanFiles, CreateThatCannotWriteLeavesNoPlanCounted) {
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().code, StoreError::DiskFull);
     EXPECT_EQ(plans.readCount().value(), 1);
+}
+
+TEST(PlanJournal, Layout) {
+    PlanJournal::Contents c;
+    c.oldSizes = {59, 29, 47};
+    c.ranges = {{PlanJournal::Fai, 40,
+                 hex("02") + QByteArray("B") + QByteArray(14, ' ') + hex("01 14 0000")},
+                {PlanJournal::Fai3, 1, hex("0200")},
+                {PlanJournal::Fai2, 30, QByteArray()}};
+    const QByteArray bytes = PlanJournal::encode(c);
+    const QByteArray body = QByteArray("HFOR") + hex("0100 0300 51000000") +
+                            hex("3B00000000000000 1D00000000000000 2F00000000000000") +
+                            hex("01 28000000 1400") + c.ranges[0].old +
+                            hex("03 01000000 0200 0200") + hex("02 1E000000 0000");
+    ASSERT_EQ(bytes.size(), 81);
+    EXPECT_EQ(bytes.left(79), body);
+    EXPECT_EQ(bytes.right(2),
+              bytes::int16(static_cast<qint16>(qChecksum(body, Qt::ChecksumIso3309))));
+    EXPECT_EQ(PlanJournal::decode(bytes), c);
+    // Cut at any length, or one byte changed anywhere, it is no journal.
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        EXPECT_FALSE(PlanJournal::decode(bytes.left(n))) << n;
+        QByteArray flipped = bytes;
+        flipped[n] = static_cast<char>(flipped[n] ^ 0x10);
+        EXPECT_FALSE(PlanJournal::decode(flipped)) << n;
+    }
+}
+
+namespace {
+
+// Three plans; then plan 2 updated (its name, class, hours, reset day and
+// settings all change) on a disk that dies at the journal's removal: the three
+// files hold the new plan 2 and the journal is left, as after a kill at that point.
+struct CutUpdate {
+    TempDataDir dir;
+    PlanFiles plans{dir.path()};
+    test::FolderBytes before;
+    test::FolderBytes after; // without the journal
+    QByteArray journal;
+
+    CutUpdate() {
+        for (const char* name : {"A", "B", "C"}) {
+            EXPECT_TRUE(plans.create(planInput(QString::fromLatin1(name), 1, 20, true, 5)).ok());
+        }
+        before = test::readDataFiles(dir.path());
+        PlanFiles::PlanInput in = planInput(QStringLiteral("B neuf"), 2, 0, false, 17);
+        in.arrondi = false;
+        in.ajout35 = true;
+        int calls = 0;
+        {
+            test::FailingDevice counter;
+            EXPECT_FALSE(plans.update(2, in));
+            calls = counter.calls();
+        }
+        test::writeDataFiles(dir.path(), before);
+        {
+            test::FailingDevice deadAtTheEnd(test::FailingDevice::Mode::FailFrom, calls);
+            EXPECT_TRUE(plans.update(2, in).failed());
+        }
+        after = test::readDataFiles(dir.path());
+        journal = after.take(PlanJournal::fileName());
+        EXPECT_FALSE(journal.isEmpty());
+        EXPECT_NE(after, before);
+    }
+
+    QString planTwo() const { return plans.readAll().value().plans.at(1).rec.name(); }
+};
+
+} // namespace
+
+// A journal that checks out is put back, whatever the files hold; one cut short
+// or damaged was never followed by a write of the plan files and is only removed.
+TEST(PlanJournal, LeftoverJournalAtStart) {
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> journal;
+        bool putBack;
+    };
+    const std::vector<Case> cases = {
+        {"whole", [](const QByteArray& j) { return j; }, true},
+        {"cut short", [](const QByteArray& j) { return j.left(j.size() - 3); }, false},
+        {"empty", [](const QByteArray&) { return QByteArray(""); }, false},
+        {"damaged",
+         [](const QByteArray& j) {
+             QByteArray d = j;
+             d[40] = static_cast<char>(d[40] ^ 0x01);
+             return d;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        CutUpdate cut;
+        cut.dir.write(PlanJournal::fileName(), c.journal(cut.journal));
+        // Readers (the commands that only read) see the plans as they were, and
+        // change nothing.
+        EXPECT_EQ(cut.planTwo(), c.putBack ? QStringLiteral("B") : QStringLiteral("B neuf"))
+            << c.name;
+        EXPECT_TRUE(cut.dir.exists(PlanJournal::fileName())) << c.name;
+
+        ASSERT_FALSE(cut.plans.rollBackJournal()) << c.name;
+        test::FolderBytes now = test::readDataFiles(cut.dir.path());
+        EXPECT_EQ(now, c.putBack ? cut.before : cut.after) << c.name;
+        EXPECT_TRUE(test::storeInvariantFaults(now).isEmpty()) << c.name;
+        // A second start finds nothing to do.
+        ASSERT_FALSE(cut.plans.rollBackJournal()) << c.name;
+        EXPECT_EQ(test::readDataFiles(cut.dir.path()), now) << c.name;
+    }
+}
+
+// A journal that cannot be put back is told, and keeps every write of the plan
+// files away until it is; the next change then puts it back first.
+TEST(PlanJournal, RollBackThatFailsStopsPlanWrites) {
+    CutUpdate cut;
+    cut.dir.write(PlanJournal::fileName(), cut.journal);
+    const test::FolderBytes left = test::readDataFiles(cut.dir.path());
+    const auto refused = [](const StoreError& e) {
+        return e.code == StoreError::DeviceIo &&
+               e.text.startsWith(QStringLiteral("Les forfaits n'ont pas pu être remis comme avant "
+                                                "la modification interrompue ("));
+    };
+    {
+        test::FailingDevice dead(test::FailingDevice::Mode::FailFrom, 1);
+        const StoreError e = cut.plans.rollBackJournal();
+        EXPECT_TRUE(refused(e)) << e.text.toStdString();
+        EXPECT_TRUE(refused(cut.plans.update(1, planInput(QStringLiteral("X")))));
+        EXPECT_TRUE(refused(cut.plans.create(planInput(QStringLiteral("X"))).error()));
+        EXPECT_TRUE(refused(cut.plans.remove(1, true, {1, 2, 3})));
+        EXPECT_TRUE(refused(cut.plans.writeDefault(3)));
+        EXPECT_TRUE(refused(cut.plans.repairResetDays()));
+    }
+    EXPECT_EQ(test::readDataFiles(cut.dir.path()), left) << "nothing written over the journal";
+    EXPECT_EQ(cut.planTwo(), QStringLiteral("B"));
+
+    // The disk works again: the next update starts from the plans as they were.
+    PlanFiles::PlanInput in = planInput(QStringLiteral("B encore"), 1, 33, true, 9);
+    ASSERT_FALSE(cut.plans.update(2, in));
+    EXPECT_FALSE(cut.dir.exists(PlanJournal::fileName()));
+    test::FolderBytes expected = cut.before;
+    {
+        TempDataDir other;
+        test::writeDataFiles(other.path(), cut.before);
+        ASSERT_FALSE(PlanFiles(other.path()).update(2, in));
+        expected = test::readDataFiles(other.path());
+    }
+    EXPECT_EQ(test::readDataFiles(cut.dir.path()), expected);
 }
