@@ -1,4 +1,5 @@
-// Reading a full log and every plan, and one synced append to the log.
+// Reading a full log and every plan, one synced append to the log, and one
+// plan saved from the plan window (its three records rewritten).
 #include "FullFixture.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
@@ -88,6 +89,30 @@ void BM_AppendSynced(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendSynced)->Unit(benchmark::kMillisecond);
+
+// "Enreg. Modif." of the plan window over the full set of plans: plan 128
+// rewritten, its name and settings changing at each save.
+void BM_PlanUpdate(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    horodial::bench::writeFullDataFolder(folder);
+    PlanFiles plans(folder);
+    PlanFiles::PlanInput in;
+    in.tarif = 1;
+    in.heures = 30;
+    in.active = false;
+    int saved = 0;
+    for (auto _ : state) {
+        ++saved;
+        in.name = QStringLiteral("Forfait %1").arg(saved % 2);
+        in.resetDay = saved % 28 + 1;
+        in.arrondi = saved % 2 == 0;
+        if (plans.update(128, in)) {
+            state.SkipWithError("update failed");
+        }
+    }
+}
+BENCHMARK(BM_PlanUpdate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
