@@ -35,6 +35,19 @@ StoreResult<int> checkedCount(const QString& path, qint16 stored, qint64 fileSiz
     return int(stored);
 }
 
+// The count of an open fai.don, or the damage that keeps it from being one.
+StoreResult<int> countOf(const RecordFile& fai) {
+    auto stored = fai.read(1, 2);
+    if (!stored.ok()) {
+        return stored.error();
+    }
+    auto size = fai.length();
+    if (!size.ok()) {
+        return size.error();
+    }
+    return checkedCount(fai.path(), stored.value().int16At(1), size.value());
+}
+
 StoreError outOfRange(int n) {
     return StoreError{StoreError::BadRecordNumber,
                       QStringLiteral("Forfait n° %1 inexistant.").arg(n)};
@@ -65,6 +78,30 @@ struct OpenPlanFiles {
         return {};
     }
 };
+
+// The start of every change of the plans: one cut short put back, the three
+// files opened, and the plan count.
+StoreResult<int> beginChange(PlanFiles& plans, OpenPlanFiles& open) {
+    if (auto e = plans.rollBackJournal()) {
+        return e;
+    }
+    if (auto e = open.open(plans)) {
+        return e;
+    }
+    return countOf(open[File::Fai]);
+}
+
+// The settings record of plan n, once n is known to be a plan.
+StoreResult<Fai3Rec> settingsOf(OpenPlanFiles& open, int n, int count) {
+    if (n < 1 || n > count) {
+        return outOfRange(n);
+    }
+    auto old = open[File::Fai3].read(fai3Pos(n), Fai3Rec::kSize);
+    if (!old.ok()) {
+        return old.error();
+    }
+    return PlanFiles::decodeSettings(old.value(), fai3Pos(n));
+}
 
 // Puts the files back as the journal says they were: the old bytes, newest
 // range first, then the old sizes, each file on disk.
@@ -216,18 +253,6 @@ StoreResult<int> PlanFiles::readCount() const {
     return countOf(fai);
 }
 
-StoreResult<int> PlanFiles::countOf(const RecordFile& fai) {
-    auto stored = fai.read(1, 2);
-    if (!stored.ok()) {
-        return stored.error();
-    }
-    auto size = fai.length();
-    if (!size.ok()) {
-        return size.error();
-    }
-    return checkedCount(fai.path(), stored.value().int16At(1), size.value());
-}
-
 StoreResult<FaiRec> PlanFiles::readPlan(int n) const {
     if (n < 1 || n > kMaxPlans) {
         return outOfRange(n);
@@ -303,14 +328,8 @@ QByteArray PlanFiles::resetDayCell(const PlanInput& in) {
 }
 
 StoreResult<int> PlanFiles::create(const PlanInput& input) {
-    if (auto e = rollBackJournal()) {
-        return e;
-    }
     OpenPlanFiles open;
-    if (auto e = open.open(*this)) {
-        return e;
-    }
-    auto stored = countOf(open[File::Fai]);
+    auto stored = beginChange(*this, open);
     if (!stored.ok()) {
         return stored.error();
     }
@@ -344,25 +363,16 @@ StoreResult<int> PlanFiles::create(const PlanInput& input) {
 }
 
 StoreError PlanFiles::update(int n, const PlanInput& input) {
-    if (auto e = rollBackJournal()) {
-        return e;
-    }
     OpenPlanFiles open;
-    if (auto e = open.open(*this)) {
-        return e;
-    }
-    auto count = countOf(open[File::Fai]);
+    auto count = beginChange(*this, open);
     if (!count.ok()) {
         return count.error();
     }
-    if (n < 1 || n > count.value()) {
-        return outOfRange(n);
-    }
-    auto old = open[File::Fai3].read(fai3Pos(n), Fai3Rec::kSize);
+    auto old = settingsOf(open, n, count.value());
     if (!old.ok()) {
         return old.error();
     }
-    Fai3Rec settings = decodeSettings(old.value(), fai3Pos(n));
+    Fai3Rec settings = old.value();
     settings.etat = Fai3Rec::kLive;
     settings.arrondi = input.arrondi ? 100 : 0;
     settings.ajout35 = input.ajout35 ? 100 : 0;
@@ -375,25 +385,16 @@ StoreError PlanFiles::update(int n, const PlanInput& input) {
 }
 
 StoreError PlanFiles::remove(int n, bool wasDefault, const QList<int>& listedPlans) {
-    if (auto e = rollBackJournal()) {
-        return e;
-    }
     OpenPlanFiles open;
-    if (auto e = open.open(*this)) {
-        return e;
-    }
-    auto count = countOf(open[File::Fai]);
+    auto count = beginChange(*this, open);
     if (!count.ok()) {
         return count.error();
     }
-    if (n < 1 || n > count.value()) {
-        return outOfRange(n);
-    }
-    auto old = open[File::Fai3].read(fai3Pos(n), Fai3Rec::kSize);
+    auto old = settingsOf(open, n, count.value());
     if (!old.ok()) {
         return old.error();
     }
-    Fai3Rec settings = decodeSettings(old.value(), fai3Pos(n));
+    Fai3Rec settings = old.value();
     settings.etat = Fai3Rec::kDeleted;
     std::vector<PlanWrite> writes;
     if (wasDefault) {

@@ -10,8 +10,6 @@
 
 namespace horodial {
 
-class RecordFile;
-
 // The three plan files: fai.don (count at 1, 20-byte plan records at 20 x n),
 // fai2.don (a stored reset day at 10 x n) and fai3.don (default plan at 1,
 // 16-byte settings records at 16 x n).
@@ -96,8 +94,6 @@ class PlanFiles {
     static QByteArray encodeSettings(const Fai3Rec& rec);
 
   private:
-    // The count of an open fai.don, or the damage that keeps it from being one.
-    static StoreResult<int> countOf(const RecordFile& fai);
     static FaiRec planRecord(int n, const PlanInput& input);
     static QByteArray resetDayCell(const PlanInput& input);
     QString m_folder;
