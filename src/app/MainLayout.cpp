@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace horodial {
 
 MainLayout::MainLayout(QWidget& window, const Twips& twips, ScreenSizeMenu& screenSize,
@@ -46,9 +48,15 @@ void MainLayout::apply(int layout) {
     applyPlacement(m_twips, &p.tariffBar, l.frame8);
     p.dateRange.applyLayout(l, m_twips);
     // The association panel at its layout's size and place; the blocking panel
-    // at the entry panel's.
+    // at the entry panel's place and width. The entry panel hides the history
+    // filters while it is open and may reach over them; the blocking panel
+    // leaves them shown, so it ends above them.
     applyPlacement(m_twips, &p.assoc, l.frame11);
-    p.blocking.setGeometry(p.entry.geometry());
+    QRect blocking = p.entry.geometry();
+    if (l.filters.top) {
+        blocking.setBottom(std::min(blocking.bottom(), m_twips.px(*l.filters.top) - 1));
+    }
+    p.blocking.setGeometry(blocking);
     // The tips are shown in place of the history list; the 640 list is too
     // small for them, so there they take its heading's place too and reach
     // the window's right edge.

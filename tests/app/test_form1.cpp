@@ -464,6 +464,10 @@ class TestForm1 : public QObject {
                 QVERIFY2(out.width() >= 12 && out.height() >= 12,
                          qPrintable(QLatin1String(panelName) +
                                     QLatin1String(" leaves a sliver of ") + other->objectName()));
+                // A box the user chooses in is never shown cut.
+                QVERIFY2(!qobject_cast<QComboBox*>(other),
+                         qPrintable(QLatin1String(panelName) + QLatin1String(" cuts ") +
+                                    other->objectName()));
             }
         };
         // Within the panel and its boxes, the controls shown lie apart, each
@@ -506,7 +510,10 @@ class TestForm1 : public QObject {
         QVERIFY(h.find<QWidget>("Command14")->isVisibleTo(&f.entry()));
         fits("Frame7", PlanLines::LeaveWhole);
         laidOut(&f.entry());
-        h.find<EntryFrame>("Frame7")->closePanel();
+        // Closed as the user closes it, unsaved change dropped: the filters come back.
+        h.dialogs.queue(Dialogs::Answer::Yes);
+        QTest::mouseClick(h.find<QPushButton>("Command10"), Qt::LeftButton);
+        QVERIFY(h.find<QWidget>("Combo4")->isVisibleTo(area));
 
         h.action("assoc")->trigger();
         fits("Frame11");
