@@ -189,11 +189,18 @@ void EntryFrame::arrange(bool twoColumns) {
         place(Command10, 5100, 2430, 1880, 420);
         tabOrder << Combo5 << Check3 << Check4;
     }
+    // "Primaliste" lies under "Tarif normal" (option 2): in two columns it
+    // comes next in reading order; the large layout keeps it after the options.
     for (std::size_t i = 0; i < Option1.size(); ++i) {
         place(Option1[i], 120, optionTop[i], optionWidth, 285);
         tabOrder << Option1[i];
+        if (twoColumns && i == 2) {
+            tabOrder << Check2;
+        }
     }
-    tabOrder << Check2;
+    if (!twoColumns) {
+        tabOrder << Check2;
+    }
     if (twoColumns) {
         tabOrder << Command2 << Command1 << Command14;
     } else {

@@ -45,7 +45,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 using namespace horodial;
 using namespace horodial::test;
@@ -532,6 +534,48 @@ class TestForm1 : public QObject {
         h.find<QWidget>("Frame5")->show();
         h.find<QWidget>("Frame5")->raise();
         fits("Frame5");
+    }
+
+    // In the smaller layouts the entry panel is read down its left column,
+    // down its right one, then along the buttons at its bottom: the tab key
+    // goes the same way.
+    void entryTabOrderFollowsTheColumns() {
+        Harness h;
+        h.screen.height = 7200;
+        h.addPlan(QStringLiteral("Wanadoo"));
+        Form1& f = h.load();
+        f.show();
+        h.action("saisie")->trigger();
+        EntryFrame* panel = &f.entry();
+        const int rightColumn = h.find<QWidget>("Combo5")->x();
+        const int buttonRow = h.find<QWidget>("Command10")->y();
+        QList<QWidget*> chain;
+        QWidget* first = h.find<QWidget>("Text2_0");
+        for (QWidget* w = first; chain.isEmpty() || w != first; w = w->nextInFocusChain()) {
+            if (panel->isAncestorOf(w) && w->isVisibleTo(panel) &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                chain << w;
+            }
+        }
+        // Where each control lies: its band (left column, right column, the
+        // buttons' row), then its middle from the top, then from the left.
+        auto place = [&](QWidget* w) {
+            const QPoint p = w->mapTo(panel, QPoint(0, 0));
+            const int band = p.y() >= buttonRow ? 2 : p.x() >= rightColumn ? 1 : 0;
+            return std::tuple(band, p.y() + w->height() / 2, p.x());
+        };
+        QList<QWidget*> reading = chain;
+        std::stable_sort(reading.begin(), reading.end(),
+                         [&](QWidget* a, QWidget* b) { return place(a) < place(b); });
+        auto names = [](const QList<QWidget*>& list) {
+            QStringList n;
+            for (QWidget* w : list) {
+                n << w->objectName();
+            }
+            return n;
+        };
+        QVERIFY(chain.size() > 12);
+        QCOMPARE(names(chain), names(reading));
     }
 
     void smallerAndNormalLayouts() {
