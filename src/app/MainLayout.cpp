@@ -11,6 +11,7 @@
 #include "log/EntryFrame.h"
 #include "log/TariffBarFrame.h"
 #include "monitor/MainWindowMonitor.h"
+#include "monitor/NoticeFrame.h"
 #include "platform/Twips.h"
 #include "platform/WindowFront.h"
 
@@ -47,16 +48,18 @@ void MainLayout::apply(int layout) {
     applyPlacement(m_twips, &p.tariffBar, common.frame8);
     applyPlacement(m_twips, &p.tariffBar, l.frame8);
     p.dateRange.applyLayout(l, m_twips);
-    // The association panel at its layout's size and place; the blocking panel
-    // at the entry panel's place and width. The entry panel hides the history
-    // filters while it is open and may reach over them; the blocking panel
-    // leaves them shown, so it ends above them.
+    // The association panel at its layout's size and place.
     applyPlacement(m_twips, &p.assoc, l.frame11);
-    QRect blocking = p.entry.geometry();
+    // The blocking panel and the notice of a recording lie at the entry panel's
+    // place and width. The entry panel hides the history filters while it is
+    // open and may reach over them; these two leave them shown, so they end
+    // above them.
+    QRect besideFilters = p.entry.geometry();
     if (l.filters.top) {
-        blocking.setBottom(std::min(blocking.bottom(), m_twips.px(*l.filters.top) - 1));
+        besideFilters.setBottom(std::min(besideFilters.bottom(), m_twips.px(*l.filters.top) - 1));
     }
-    p.blocking.setGeometry(blocking);
+    p.blocking.setGeometry(besideFilters);
+    p.monitor.notice().setGeometry(besideFilters);
     // The tips are shown in place of the history list; the 640 list is too
     // small for them, so there they take its heading's place too and reach
     // the window's right edge.

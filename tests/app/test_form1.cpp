@@ -534,6 +534,12 @@ class TestForm1 : public QObject {
         h.find<QWidget>("Frame5")->show();
         h.find<QWidget>("Frame5")->raise();
         fits("Frame5");
+        h.find<QWidget>("Frame5")->hide();
+
+        // The notice of a connection recorded by the monitor, at the entry
+        // panel's place once the panel has closed.
+        h.find<QWidget>("Frame12")->show();
+        fits("Frame12", PlanLines::LeaveWhole);
     }
 
     // In the smaller layouts the entry panel is read down its left column,
