@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 
 namespace horodial {
 
@@ -40,6 +41,41 @@ void setTextColour(QWidget* w, quint32 bgr) {
 
 const char* const kOptionCaptions[EntryPanel::kOptions] = {
     "Malicio Nuit", "Forfait", "Tarif normal", "Demi Tarif", "Gratuit", "RAZ"};
+
+// Where the controls that move between the two arrangements lie, in twips
+// (left, top, width, height); "Supprimer" takes the place of "Enregistrer".
+// The options lie in their box from the top, "Primaliste" under "Tarif
+// normal"; the hidden options "Demi Tarif" and "RAZ" keep places of their own.
+struct EntryArrangement {
+    QRect combo5, label30, check3, check4, optiont;
+    std::array<int, EntryPanel::kOptions> optionTop;
+    int optionWidth;
+    QRect check2, command2, command1, command10;
+};
+
+constexpr EntryArrangement kThreeColumns{{2940, 150, 2000, 345},
+                                         {2940, 570, 2000, 285},
+                                         {2940, 1020, 2000, 285},
+                                         {2940, 1380, 2000, 285},
+                                         {5100, 60, 1880, 2280},
+                                         {270, 600, 930, 1920, 1590, 1920},
+                                         1700,
+                                         {360, 1260, 1460, 285},
+                                         {1320, 1995, 1500, 420},
+                                         {2940, 1995, 1500, 420},
+                                         {5100, 2430, 1880, 420}};
+
+constexpr EntryArrangement kTwoColumns{{2940, 150, 2640, 345},
+                                       {2940, 570, 2640, 285},
+                                       {120, 1800, 2700, 285},
+                                       {120, 2145, 2700, 285},
+                                       {2940, 900, 2640, 1785},
+                                       {240, 540, 840, 1440, 1440, 1440},
+                                       2400,
+                                       {360, 1140, 2160, 285},
+                                       {120, 2760, 1320, 420},
+                                       {1500, 2760, 1320, 420},
+                                       {2940, 2760, 2640, 420}};
 
 } // namespace
 
@@ -150,61 +186,44 @@ void EntryFrame::buildControls() {
 // duration boxes under the duration and the buttons in a row at the bottom.
 // The tab key follows each arrangement's reading order.
 void EntryFrame::arrange(bool twoColumns) {
-    const auto place = [this](QWidget* w, int left, int top, int width, int height) {
-        m_twips.place(w, left, top, width, height);
+    const auto place = [this](QWidget* w, const QRect& r) {
+        m_twips.place(w, r.left(), r.top(), r.width(), r.height());
     };
-    place(Frame1, 120, 60, 2700, 780);
-    place(Frame2, 120, 900, 2700, 780);
+    const EntryArrangement& a = twoColumns ? kTwoColumns : kThreeColumns;
+    place(Frame1, {120, 60, 2700, 780});
+    place(Frame2, {120, 900, 2700, 780});
+    place(Combo5, a.combo5);
+    place(Label30, a.label30);
+    place(Check3, a.check3);
+    place(Check4, a.check4);
+    place(Optiont, a.optiont);
+    for (std::size_t i = 0; i < Option1.size(); ++i) {
+        place(Option1[i], {120, a.optionTop[i], a.optionWidth, 285});
+    }
+    place(Check2, a.check2);
+    place(Command2, a.command2);
+    place(Command1, a.command1);
+    place(Command14, a.command1);
+    place(Command10, a.command10);
+
     QList<QWidget*> tabOrder{Text2[0], Text2[1], Text2[2], Text1[0], Text1[1], Text1[2], Command11};
-    // Shown options from the top, "Primaliste" under "Tarif normal"; the hidden
-    // options "Demi Tarif" and "RAZ" keep places of their own.
-    std::array<int, EntryPanel::kOptions> optionTop{};
-    int optionWidth = 0;
     if (twoColumns) {
-        place(Check3, 120, 1800, 2700, 285);
-        place(Check4, 120, 2145, 2700, 285);
-        place(Combo5, 2940, 150, 2640, 345);
-        place(Label30, 2940, 570, 2640, 285);
-        place(Optiont, 2940, 900, 2640, 1785);
-        optionTop = {240, 540, 840, 1440, 1440, 1440};
-        optionWidth = 2400;
-        place(Check2, 360, 1140, optionWidth - 240, 285);
-        place(Command2, 120, 2760, 1320, 420);
-        place(Command1, 1500, 2760, 1320, 420);
-        place(Command14, 1500, 2760, 1320, 420);
-        place(Command10, 2940, 2760, 2640, 420);
         tabOrder << Check3 << Check4 << Combo5;
     } else {
-        place(Combo5, 2940, 150, 2000, 345);
-        place(Label30, 2940, 570, 2000, 285);
-        place(Check3, 2940, 1020, 2000, 285);
-        place(Check4, 2940, 1380, 2000, 285);
-        place(Optiont, 5100, 60, 1880, 2280);
-        optionTop = {270, 600, 930, 1920, 1590, 1920};
-        optionWidth = 1700;
-        place(Check2, 360, 1260, 1460, 285);
-        place(Command2, 1320, 1995, 1500, 420);
-        place(Command1, 2940, 1995, 1500, 420);
-        place(Command14, 2940, 1995, 1500, 420);
-        place(Command10, 5100, 2430, 1880, 420);
         tabOrder << Combo5 << Check3 << Check4;
     }
     // "Primaliste" lies under "Tarif normal" (option 2): in two columns it
     // comes next in reading order; the large layout keeps it after the options.
     for (std::size_t i = 0; i < Option1.size(); ++i) {
-        place(Option1[i], 120, optionTop[i], optionWidth, 285);
         tabOrder << Option1[i];
         if (twoColumns && i == 2) {
             tabOrder << Check2;
         }
     }
-    if (!twoColumns) {
-        tabOrder << Check2;
-    }
     if (twoColumns) {
         tabOrder << Command2 << Command1 << Command14;
     } else {
-        tabOrder << Command1 << Command14 << Command2;
+        tabOrder << Check2 << Command1 << Command14 << Command2;
     }
     tabOrder << Command10;
     for (qsizetype i = 1; i < tabOrder.size(); ++i) {
