@@ -45,7 +45,7 @@ const char* const kOptionCaptions[EntryPanel::kOptions] = {
 // Where the controls that move between the two arrangements lie, in twips
 // (left, top, width, height); "Supprimer" takes the place of "Enregistrer".
 // The options lie in their box from the top, "Primaliste" under "Tarif
-// normal"; the hidden options "Demi Tarif" and "RAZ" keep places of their own.
+// normal"; "Demi Tarif" and "RAZ", never shown, lie under or at "Gratuit".
 struct EntryArrangement {
     QRect combo5, label30, check3, check4, optiont;
     std::array<int, EntryPanel::kOptions> optionTop;
