@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 
+#include "app/MainLayout.h"
+#include "app/MainMenus.h"
 #include "app/TrayIntegration.h"
 #include "assoc/AssociationFrame.h"
 #include "assoc/BlockingFrame.h"
@@ -12,7 +14,6 @@
 #include "history/ExportFlow.h"
 #include "history/HistoryController.h"
 #include "history/HistoryFrame.h"
-#include "history/Placing.h"
 #include "history/PlanLinesFrame.h"
 #include "history/ScreenSizeMenu.h"
 #include "history/TipsFrame.h"
@@ -39,13 +40,10 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QTimer>
 
 namespace horodial {
@@ -58,7 +56,8 @@ Form1::Form1(Services& services, TrayIntegration& tray, const QString& apppath, 
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(product::idleCaption());
-    buildMenus();
+    m_menus = std::make_unique<MainMenus>(*menuBar(), *this, services.dialogs, m_apppath,
+                                          m_notifications->enabled());
     buildPanels();
     connectPanels();
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -119,68 +118,27 @@ void Form1::buildPanels() {
     m_historyView = new HistoryController(s.dialogs, s.clock, m_state, m_apppath, *m_history,
                                           *m_planLines, *Frame3, this);
 
+    m_layout = std::make_unique<MainLayout>(*this, m_twips, m_menus->screenSize(),
+                                            MainLayout::Panels{*m_planLines, *m_history, *m_monitor,
+                                                               *Frame7, *Frame8, *Frame3, *Frame11,
+                                                               *Frame10, *Frame5});
+
     // The monitor's tick runs here once a second; the load step starts it.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 }
 
-// Every menu of the window is built here, in the order the menu bar shows it.
-// Each title and item has a letter ('&'): Alt and the letter open a menu, the
-// letter alone chooses an item of the open menu. The menus draw no underline
-// (ProgramStyle), so the texts look as they did without letters.
-void Form1::buildMenus() {
-    const auto item = [this](QMenu* menu, const QString& text, const char* name,
-                             void (Form1::*run)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, run);
-        return action;
-    };
-    m_fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    m_fichier->setObjectName(QStringLiteral("fichier"));
-    nvfai = item(m_fichier, QStringLiteral("F.A.I. (&Forfait)"), "nvfai", &Form1::nvfai_Click);
-    nvfai->setShortcut(Qt::Key_F2);
-    saisie = item(m_fichier, QStringLiteral("&Saisie Connexion"), "saisie", &Form1::saisie_Click);
-    saisie->setShortcut(Qt::Key_F3);
-    exporter = item(m_fichier, QStringLiteral("&Exporter…"), "exporter", &Form1::exporter_Click);
-    lancoto = item(m_fichier, QStringLiteral("&Lancement Auto"), "lancoto", &Form1::lancoto_Click);
-    qui = item(m_fichier, QStringLiteral("&Quitter"), "qui", &Form1::qui_Click);
-    qui->setShortcut(Qt::Key_F4);
-
-    m_options = menuBar()->addMenu(QStringLiteral("&Options"));
-    m_options->setObjectName(QStringLiteral("options"));
-    m_screenSize = new ScreenSizeMenu(m_services.dialogs, m_apppath, *m_options);
-    barhor = item(m_options, QStringLiteral("&Barre horaire"), "barhor", &Form1::barhor_Click);
-    graphique = item(m_options, QStringLiteral("&Graphique"), "graphique", &Form1::graphique_Click);
-    graphique->setShortcut(Qt::Key_F6);
-    // "Associer" and the blocking entry are the association panel's; connected
-    // once it is made.
-    assoc = m_options->addAction(QStringLiteral("&Associer"));
-    assoc->setObjectName(QStringLiteral("assoc"));
-    suivies = m_options->addAction(QStringLiteral("&Connexions suivies…"));
-    suivies->setObjectName(QStringLiteral("suivies"));
-    blocdemande = item(m_options, QStringLiteral("Bloquer la &demande"), "blocdemande",
-                       &Form1::blocdemande_Click);
-    imprim = item(m_options, QStringLiteral("&Imprimer"), "imprim", &Form1::imprim_Click);
-    imprim->setShortcut(Qt::Key_F8);
-    affiinv = m_options->addAction(QStringLiteral("Affichage in&versé"));
-    affiinv->setObjectName(QStringLiteral("affiinv"));
-    affiinv->setCheckable(true);
-    notif = item(m_options, QStringLiteral("&Notifications"), "notif", &Form1::notif_Click);
-    notif->setCheckable(true);
-    notif->setChecked(m_notifications->enabled());
-    conec = item(m_options, QStringLiteral("A &propos de Horodial"), "conec", &Form1::conec_Click);
-}
-
 // What one panel asks of the window or of another panel.
 void Form1::connectPanels() {
-    connect(m_screenSize, &ScreenSizeMenu::sizeChosen, this, &Form1::sizeChosen);
-    connect(assoc, &QAction::triggered, Frame11, &AssociationFrame::assoc_Click);
-    connect(suivies, &QAction::triggered, m_followed, &FollowedFrame::open);
+    connect(&m_menus->screenSize(), &ScreenSizeMenu::sizeChosen, this, &Form1::sizeChosen);
+    connect(&m_menus->assoc(), &QAction::triggered, Frame11, &AssociationFrame::assoc_Click);
+    connect(&m_menus->suivies(), &QAction::triggered, m_followed, &FollowedFrame::open);
     connect(m_followed, &FollowedFrame::menusEnabledRequested, this, &Form1::setMenusEnabled);
-    connect(affiinv, &QAction::triggered, m_historyView, &HistoryController::toggleOrder);
-    connect(m_historyView, &HistoryController::orderShown, affiinv, &QAction::setChecked);
+    connect(&m_menus->affiinv(), &QAction::triggered, m_historyView,
+            &HistoryController::toggleOrder);
+    connect(m_historyView, &HistoryController::orderShown, &m_menus->affiinv(),
+            &QAction::setChecked);
     connect(m_historyView, &HistoryController::entryCloseRequested, Frame7,
             &EntryFrame::closePanel);
     connect(m_historyView, &HistoryController::pacingShown, this, &Form1::notifyDayShares);
@@ -240,10 +198,7 @@ void Form1::connectPanels() {
     connect(Frame11, &AssociationFrame::menusEnabledRequested, this, &Form1::setMenusEnabled);
     connect(Frame11, &AssociationFrame::blockingMenuChanged, this,
             [this](const QString& caption, bool visible) {
-                // "D" opens it, whichever of the two captions it shows.
-                blocdemande->setText(QString(caption).replace(QStringLiteral(" demande"),
-                                                              QStringLiteral(" &demande")));
-                blocdemande->setVisible(visible);
+                m_menus->setBlockingEntry(caption, visible);
             });
     // A new connection name changes the tray tip.
     connect(Frame11, &AssociationFrame::connectionNameChanged, this, [this](const QString& name) {
@@ -252,8 +207,7 @@ void Form1::connectPanels() {
 }
 
 void Form1::setMenusEnabled(bool enabled) {
-    m_fichier->menuAction()->setEnabled(enabled);
-    m_options->menuAction()->setEnabled(enabled);
+    m_menus->setMenusEnabled(enabled);
 }
 
 void Form1::loadFailure(const StoreError& e) {
@@ -268,7 +222,7 @@ void Form1::load(Start start) {
     // the window loads; the tray icon comes first.
     m_tray.install();
 
-    m_screenSize->setScreenClass(screenClass(m_services.screen.heightTwips()));
+    m_menus->screenSize().setScreenClass(screenClass(m_services.screen.heightTwips()));
     m_historyView->setResol(resol());
     TailleEcran(resol());
     m_planLines->showLongDate(m_services.clock.today());
@@ -442,7 +396,7 @@ void Form1::entryClosed() {
 
 void Form1::awaitedConnectionSettled(bool recorded) {
     m_monitor->monitorTick().connectionSettled(recorded);
-    nvfai->setEnabled(true);
+    m_menus->setPlanEntryEnabled(true);
     m_history->showList(true);
     Frame5->setVisible(false);
 }
@@ -452,7 +406,7 @@ void Form1::resumeAwaitedConnection() {
 }
 
 void Form1::setPlanMenuEnabled(bool enabled) {
-    nvfai->setEnabled(enabled);
+    m_menus->setPlanEntryEnabled(enabled);
 }
 
 void Form1::imprim_Click() {
@@ -488,48 +442,17 @@ void Form1::conec_Click() {
 
 // "Notifications": desktop notifications on or off, remembered for the next start.
 void Form1::notif_Click() {
-    m_notifications->setEnabled(notif->isChecked());
+    m_notifications->setEnabled(m_menus->notificationsChecked());
 }
 
 // ---- Layouts ----
 
 int Form1::resol() const {
-    return m_screenSize->resol();
+    return m_menus->screenSize().resol();
 }
 
 void Form1::TailleEcran(int taille) {
-    const LayoutDecision d = m_screenSize->TailleEcran(taille);
-    m_etatfen = d.etatfen == WindowState::Maximised ? Qt::WindowMaximized : Qt::WindowNoState;
-    if (d.normalWidth && d.normalHeight) {
-        setWindowState(Qt::WindowNoState);
-        resize(m_twips.px(*d.normalWidth), m_twips.px(*d.normalHeight));
-    }
-    applyLayout(d.layout);
-}
-
-void Form1::applyLayout(int layout) {
-    const CommonPlacement common = commonPlacement();
-    const LayoutPlacement l = layoutPlacement(layout);
-    m_planLines->applyLayout(common, l);
-    m_history->applyLayout(common, l);
-    m_monitor->applyLayout(common, l);
-    Frame7->applyLayout(common, l);
-    applyPlacement(m_twips, Frame8, common.frame8);
-    applyPlacement(m_twips, Frame8, l.frame8);
-    Frame3->applyLayout(l, m_twips);
-    // The association panel at its layout's size and place; the blocking panel
-    // at the entry panel's.
-    applyPlacement(m_twips, Frame11, l.frame11);
-    Frame10->setGeometry(Frame7->geometry());
-    // The tips are shown in place of the history list; the 640 list is too
-    // small for them, so there they take its heading's place too and reach
-    // the window's right edge.
-    QRect tips = m_history->historyList()->geometry();
-    if (l.layout == 640) {
-        tips.setTop(m_twips.px(l.headingLabel.top.value_or(0)));
-        tips.setRight(m_twips.px(l.layout * 15 - 60));
-    }
-    Frame5->setGeometry(tips);
+    m_etatfen = m_layout->TailleEcran(taille);
 }
 
 void Form1::sizeChosen(int taille, bool normal) {
@@ -580,20 +503,9 @@ void Form1::mnured_Click() {
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // A Wayland compositor does not tell the program its work area (the screen
-    // less its panels): the first size it gives the window shown maximised (or
-    // tiled) does, and a layout too tall for it gives way to the one of the
-    // smaller class. The window's own request is the screen's whole height.
-    if (m_classFromWindow || !onWayland() || !isVisible() ||
-        !m_etatfen.testFlag(Qt::WindowMaximized) ||
-        height() == screen()->availableGeometry().height()) {
-        return; // not yet a size from the compositor (that one is the program's own)
-    }
-    m_classFromWindow = true;
-    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const ScreenClass fits = screenClass((height() + titleBar) * 15);
-    if (fits.resol < resol()) {
-        m_screenSize->setScreenClass(fits);
+    // On Wayland the first size the compositor gives may call for the smaller
+    // screen class: the window takes its layout.
+    if (m_layout->classNarrowedByCompositor(m_etatfen)) {
         m_historyView->setResol(resol());
         sizeChosen(resol(), true);
     }

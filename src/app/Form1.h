@@ -11,15 +11,15 @@
 
 #include <memory>
 
-class QAction;
 class QLineEdit;
-class QMenu;
 class QTimer;
 
 namespace horodial {
 
 class AssociationFrame;
 class FollowedFrame;
+class MainLayout;
+class MainMenus;
 class BlockingFrame;
 class ChartWindow;
 class DateRangeFrame;
@@ -30,11 +30,9 @@ class HistoryFrame;
 class MainWindowMonitor;
 class NotificationRules;
 class PlanLinesFrame;
-class ScreenSizeMenu;
 class TariffBarFrame;
 class TipsFrame;
 class TrayIntegration;
-struct LayoutDecision;
 struct Services;
 struct StoreError;
 
@@ -127,7 +125,6 @@ class Form1 : public QMainWindow, private MonitorHost {
 
   private:
     void buildPanels();
-    void buildMenus();
     void connectPanels();
     // Every step of the load runs under one rule: a box with the error number, then
     // the next step. The file and the reason follow the number.
@@ -136,7 +133,6 @@ class Form1 : public QMainWindow, private MonitorHost {
     void setMenusEnabled(bool enabled);
     void setToday();
     void TailleEcran(int taille);
-    void applyLayout(int layout);
     void sizeChosen(int taille, bool normal);
     void showInState(Qt::WindowStates state);
     void showFromTray();
@@ -165,31 +161,12 @@ class Form1 : public QMainWindow, private MonitorHost {
     TrayIntegration& m_tray;
     const QString m_apppath;
     Twips m_twips;
-    // On Wayland: the screen class was checked against the first size the
-    // compositor gave the maximised window.
-    bool m_classFromWindow = false;
     MainState m_state;
     ClosingQuestions m_closing;
     std::unique_ptr<NotificationRules> m_notifications;
 
-    // Menus.
-    QMenu* m_fichier = nullptr;
-    QMenu* m_options = nullptr;
-    QAction* nvfai = nullptr;
-    QAction* saisie = nullptr;
-    QAction* assoc = nullptr;       // "Associer"
-    QAction* suivies = nullptr;     // "Connexions suivies…"
-    QAction* blocdemande = nullptr; // "Bloquer la demande" / "Débloquer la demande"
-    QAction* lancoto = nullptr;
-    QAction* exporter = nullptr;
-    QAction* qui = nullptr;
-    ScreenSizeMenu* m_screenSize = nullptr; // "Taille écran"
-    QAction* affiinv = nullptr;
-    QAction* barhor = nullptr;
-    QAction* graphique = nullptr;
-    QAction* imprim = nullptr;
-    QAction* conec = nullptr;
-    QAction* notif = nullptr; // "Notifications", checked while they are on
+    std::unique_ptr<MainMenus> m_menus;
+    std::unique_ptr<MainLayout> m_layout;
 
     // Panels, in screen order from the bottom.
     PlanLinesFrame* m_planLines = nullptr;

@@ -70,6 +70,14 @@ CommonPlacement commonPlacement() {
     return CommonPlacement{};
 }
 
+namespace {
+// The entry panel of the smaller layouts, in two columns: left of the "RAZ"
+// heading, whose left is 6180 at the least, and above the history's column
+// heading (3750 at the least), which stays in view while the filters it
+// covers are hidden.
+constexpr Placement kTwoColumnEntry{{}, {}, 5700, 3300, {}};
+} // namespace
+
 LayoutPlacement layoutPlacement(int layout) {
     LayoutPlacement p;
     switch (layout) {
@@ -105,6 +113,7 @@ LayoutPlacement layoutPlacement(int layout) {
         p.label75 = {6300, 150, 3035, {}, 8};
         p.label18FontSize = 7;
         p.frame6 = {{}, {}, 5700, {}, {}};
+        p.frame7 = kTwoColumnEntry;
         break;
     case 800:
         p.layout = 800;
@@ -132,6 +141,7 @@ LayoutPlacement layoutPlacement(int layout) {
         p.filters.fontSize = 8;
         p.frame3.left = p.label74.left; // over the whole "RAZ" heading, no sliver beside
         p.frame11.height = 8200;        // down to the history list's bottom
+        p.frame7 = kTwoColumnEntry;
         break;
     default:
         p.layout = 1024;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 
 namespace horodial {
 
@@ -40,6 +41,41 @@ void setTextColour(QWidget* w, quint32 bgr) {
 
 const char* const kOptionCaptions[EntryPanel::kOptions] = {
     "Malicio Nuit", "Forfait", "Tarif normal", "Demi Tarif", "Gratuit", "RAZ"};
+
+// Where the controls that move between the two arrangements lie, in twips
+// (left, top, width, height); "Supprimer" takes the place of "Enregistrer".
+// The options lie in their box from the top, "Primaliste" under "Tarif
+// normal"; "Demi Tarif" and "RAZ", never shown, lie under or at "Gratuit".
+struct EntryArrangement {
+    QRect combo5, label30, check3, check4, optiont;
+    std::array<int, EntryPanel::kOptions> optionTop;
+    int optionWidth;
+    QRect check2, command2, command1, command10;
+};
+
+constexpr EntryArrangement kThreeColumns{{2940, 150, 2000, 345},
+                                         {2940, 570, 2000, 285},
+                                         {2940, 1020, 2000, 285},
+                                         {2940, 1380, 2000, 285},
+                                         {5100, 60, 1880, 2280},
+                                         {270, 600, 930, 1920, 1590, 1920},
+                                         1700,
+                                         {360, 1260, 1460, 285},
+                                         {1320, 1995, 1500, 420},
+                                         {2940, 1995, 1500, 420},
+                                         {5100, 2430, 1880, 420}};
+
+constexpr EntryArrangement kTwoColumns{{2940, 150, 2640, 345},
+                                       {2940, 570, 2640, 285},
+                                       {120, 1800, 2700, 285},
+                                       {120, 2145, 2700, 285},
+                                       {2940, 900, 2640, 1785},
+                                       {240, 540, 840, 1440, 1440, 1440},
+                                       2400,
+                                       {360, 1140, 2160, 285},
+                                       {120, 2760, 1320, 420},
+                                       {1500, 2760, 1320, 420},
+                                       {2940, 2760, 2640, 420}};
 
 } // namespace
 
@@ -61,9 +97,6 @@ void EntryFrame::buildControls() {
         e->setAlignment(Qt::AlignCenter);
         return e;
     };
-    auto place = [this](QWidget* w, int left, int top, int width, int height) {
-        m_twips.place(w, left, top, width, height);
-    };
     auto label = [](QWidget* parent, const QString& text, const char* name) {
         auto* l = new QLabel(text, parent);
         l->setObjectName(QString::fromLatin1(name));
@@ -72,60 +105,50 @@ void EntryFrame::buildControls() {
 
     Frame1 = new QGroupBox(QStringLiteral("Date"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 120, 60, 2700, 780);
     const int dateLeft[3] = {120, 540, 960};
     const int dateWidth[3] = {360, 360, 600};
     for (std::size_t i = 0; i < 3; ++i) {
         Text2[i] = lineEdit(Frame1, QStringLiteral("Text2_%1").arg(i));
-        place(Text2[i], dateLeft[i], 300, dateWidth[i], 330);
+        m_twips.place(Text2[i], dateLeft[i], 300, dateWidth[i], 330);
         Text2[i]->installEventFilter(this);
     }
     Label61 = label(Frame1, QString(), "Label61");
-    place(Label61, 1620, 330, 1020, 285);
+    m_twips.place(Label61, 1620, 330, 1020, 285);
 
     Frame2 = new QGroupBox(QStringLiteral("Temps Connexion"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 120, 900, 2700, 780);
     const int fieldLeft[3] = {120, 780, 1500};
+    const int unitWidth[3] = {240, 300, 300}; // "h" ends where the minutes begin
     const char* units[3] = {"h", "mn", "sec"};
     const char* unitNames[3] = {"LabelH", "LabelMn", "LabelSec"};
     for (std::size_t i = 0; i < 3; ++i) {
         Text1[i] = lineEdit(Frame2, QStringLiteral("Text1_%1").arg(i));
-        place(Text1[i], fieldLeft[i], 300, 390, 330);
+        m_twips.place(Text1[i], fieldLeft[i], 300, 390, 330);
         Text1[i]->installEventFilter(this);
         auto* unit = label(Frame2, QString::fromLatin1(units[i]), unitNames[i]);
-        place(unit, fieldLeft[i] + 420, 330, 300, 285);
+        m_twips.place(unit, fieldLeft[i] + 420, 330, unitWidth[i], 285);
     }
     Command11 = new QPushButton(QStringLiteral("A"), Frame2);
     Command11->setObjectName(QStringLiteral("Command11"));
-    place(Command11, 2220, 285, 390, 360);
+    m_twips.place(Command11, 2220, 285, 390, 360);
 
     Combo5 = new QComboBox(this);
     Combo5->setObjectName(QStringLiteral("Combo5"));
-    place(Combo5, 2940, 150, 2000, 345);
     Label30 = label(this, QString(), "Label30");
     QFont bold = Label30->font();
     bold.setBold(true);
     Label30->setFont(bold);
-    place(Label30, 2940, 570, 2000, 285);
 
     Check3 = new QCheckBox(QStringLiteral("Arrondi"), this);
     Check3->setObjectName(QStringLiteral("Check3"));
-    place(Check3, 2940, 1020, 2000, 285);
     Check4 = new QCheckBox(QStringLiteral("Ajout 35s"), this);
     Check4->setObjectName(QStringLiteral("Check4"));
-    place(Check4, 2940, 1380, 2000, 285);
 
     Optiont = new QGroupBox(QStringLiteral("Tarification"), this);
     Optiont->setObjectName(QStringLiteral("Optiont"));
-    place(Optiont, 5100, 60, 1880, 2280);
-    // Shown options from the top, "Primaliste" under "Tarif normal"; the hidden
-    // options "Demi Tarif" and "RAZ" keep places of their own.
-    const int optionTop[EntryPanel::kOptions] = {270, 600, 930, 1920, 1590, 1920};
     for (int i = 0; i < EntryPanel::kOptions; ++i) {
         auto* b = new QRadioButton(QString::fromLatin1(kOptionCaptions[i]), Optiont);
         b->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        place(b, 120, optionTop[i], 1700, 285);
         Option1[static_cast<std::size_t>(i)] = b;
         connect(b, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     }
@@ -133,20 +156,15 @@ void EntryFrame::buildControls() {
     Option1[EntryPanel::kRaz]->setVisible(false);
     Check2 = new QCheckBox(QStringLiteral("Primaliste"), Optiont);
     Check2->setObjectName(QStringLiteral("Check2"));
-    place(Check2, 360, 1260, 1460, 285);
 
     Command1 = new QPushButton(QStringLiteral("Enregistrer"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    place(Command1, 2940, 1995, 1500, 420);
     Command14 = new QPushButton(QStringLiteral("Supprimer"), this);
     Command14->setObjectName(QStringLiteral("Command14"));
-    place(Command14, 2940, 1995, 1500, 420);
     Command2 = new QPushButton(QStringLiteral("Enreg. Modif."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    place(Command2, 1320, 1995, 1500, 420);
     Command10 = new QPushButton(QStringLiteral("Fermer"), this);
     Command10->setObjectName(QStringLiteral("Command10"));
-    place(Command10, 5100, 2430, 1880, 420);
 
     connect(Combo5, &QComboBox::activated, this, [this](int) { Combo5_Click(); });
     connect(Check2, &QCheckBox::clicked, this, &EntryFrame::Check2_Click);
@@ -158,7 +176,59 @@ void EntryFrame::buildControls() {
     connect(Command14, &QPushButton::clicked, this, &EntryFrame::Command14_Click);
     connect(Command10, &QPushButton::clicked, this, &EntryFrame::Command10_Click);
 
-    place(this, 0, 0, 7100, 2900);
+    m_twips.place(this, 0, 0, 7100, 2900);
+    arrange(false);
+}
+
+// Three columns side by side (date and duration, plan, tariff) in the large
+// layout; in the smaller ones the plan lines begin further left, so the panel
+// is narrower and taller: the plan above the tariff in a second column, the
+// duration boxes under the duration and the buttons in a row at the bottom.
+// The tab key follows each arrangement's reading order.
+void EntryFrame::arrange(bool twoColumns) {
+    const auto place = [this](QWidget* w, const QRect& r) {
+        m_twips.place(w, r.left(), r.top(), r.width(), r.height());
+    };
+    const EntryArrangement& a = twoColumns ? kTwoColumns : kThreeColumns;
+    place(Frame1, {120, 60, 2700, 780});
+    place(Frame2, {120, 900, 2700, 780});
+    place(Combo5, a.combo5);
+    place(Label30, a.label30);
+    place(Check3, a.check3);
+    place(Check4, a.check4);
+    place(Optiont, a.optiont);
+    for (std::size_t i = 0; i < Option1.size(); ++i) {
+        place(Option1[i], {120, a.optionTop[i], a.optionWidth, 285});
+    }
+    place(Check2, a.check2);
+    place(Command2, a.command2);
+    place(Command1, a.command1);
+    place(Command14, a.command1);
+    place(Command10, a.command10);
+
+    QList<QWidget*> tabOrder{Text2[0], Text2[1], Text2[2], Text1[0], Text1[1], Text1[2], Command11};
+    if (twoColumns) {
+        tabOrder << Check3 << Check4 << Combo5;
+    } else {
+        tabOrder << Combo5 << Check3 << Check4;
+    }
+    // "Primaliste" lies under "Tarif normal" (option 2): in two columns it
+    // comes next in reading order; the large layout keeps it after the options.
+    for (std::size_t i = 0; i < Option1.size(); ++i) {
+        tabOrder << Option1[i];
+        if (twoColumns && i == 2) {
+            tabOrder << Check2;
+        }
+    }
+    if (twoColumns) {
+        tabOrder << Command2 << Command1 << Command14;
+    } else {
+        tabOrder << Check2 << Command1 << Command14 << Command2;
+    }
+    tabOrder << Command10;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    }
 }
 
 void EntryFrame::sync() {
@@ -303,8 +373,12 @@ void EntryFrame::choosePlan(int plan) {
 void EntryFrame::applyLayout(const CommonPlacement& common, const LayoutPlacement& layout) {
     applyPlacement(m_twips, this, common.frame7);
     applyPlacement(m_twips, this, layout.frame7);
-    applyPlacement(m_twips, Command1, common.command1);
-    applyPlacement(m_twips, Command14, common.command14);
+    const bool twoColumns = layout.layout != 1024;
+    arrange(twoColumns);
+    if (!twoColumns) {
+        applyPlacement(m_twips, Command1, common.command1);
+        applyPlacement(m_twips, Command14, common.command14);
+    }
 }
 
 void EntryFrame::closePanel() {

@@ -159,6 +159,9 @@ class EntryFrame : public QFrame {
     QPushButton* Command10 = nullptr;
 
     void buildControls();
+    // Places the controls for the panel's size: the large layout's three
+    // columns, or two.
+    void arrange(bool twoColumns);
     void sync();
     void warn(const EntryMessage& message);
     void refuse(const EntryRefusal& refusal);

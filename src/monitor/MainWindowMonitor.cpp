@@ -328,8 +328,8 @@ void MainWindowMonitor::pressRecord() {
 }
 
 void MainWindowMonitor::showNotice() {
-    // At the entry panel's place and under it: seen once the recording closed the panel.
-    Frame12->setGeometry(m_panels.entry.geometry());
+    // Under the entry panel, at its place (the layout puts it there): seen
+    // once the recording closed the panel.
     Frame12->setVisible(true);
     Frame12->stackUnder(&m_panels.entry);
     qCInfo(lcMonitor, "avis : %s", qUtf8Printable(Frame12->plan()));

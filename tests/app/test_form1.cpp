@@ -24,11 +24,14 @@
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -37,11 +40,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 using namespace horodial;
 using namespace horodial::test;
@@ -385,7 +391,8 @@ class TestForm1 : public QObject {
     // Each panel opened from the menus (and the tips shown at a connection's
     // end), on each screen class and in "Plus petite": within the window's
     // area, its controls within it and their texts whole, nothing shown over
-    // it, and no control it covers in part showing a sliver beside it.
+    // it, and no control it covers in part showing a sliver beside it. The
+    // entry and blocking panels leave the plan lines whole.
     void everyPanelFitsTheScreen_data() { layoutsFitTheScreen_data(); }
     void everyPanelFitsTheScreen() {
         QFETCH(int, twips);
@@ -404,7 +411,13 @@ class TestForm1 : public QObject {
         f.show();
         QWidget* area = f.centralWidget();
         const QRect bounds(QPoint(0, 0), canvas);
-        auto fits = [&](const char* panelName) {
+        auto planLine = [](const QWidget* w) {
+            static const QRegularExpression name(
+                QStringLiteral("^(Label(9|16|17|69)_\\d|Label(74|75|18|7)|Frame9)$"));
+            return name.match(w->objectName()).hasMatch();
+        };
+        enum class PlanLines { MayCover, LeaveWhole };
+        auto fits = [&](const char* panelName, PlanLines planLines = PlanLines::MayCover) {
             QWidget* panel = h.find<QWidget>(panelName);
             QVERIFY2(panel && panel->isVisibleTo(area), panelName);
             QVERIFY2(bounds.contains(panel->geometry()), panelName);
@@ -436,6 +449,11 @@ class TestForm1 : public QObject {
                 }
             }
             for (QWidget* other : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                QVERIFY2(planLines == PlanLines::MayCover || other == panel ||
+                             !other->isVisibleTo(area) || !planLine(other) ||
+                             !other->geometry().intersects(panel->geometry()),
+                         qPrintable(QLatin1String(panelName) + QLatin1String(" covers ") +
+                                    other->objectName()));
                 if (other == panel || !other->isVisibleTo(area) ||
                     !other->geometry().intersects(panel->geometry()) ||
                     panel->geometry().contains(other->geometry())) {
@@ -448,11 +466,56 @@ class TestForm1 : public QObject {
                 QVERIFY2(out.width() >= 12 && out.height() >= 12,
                          qPrintable(QLatin1String(panelName) +
                                     QLatin1String(" leaves a sliver of ") + other->objectName()));
+                // A box the user chooses in is never shown cut.
+                QVERIFY2(!qobject_cast<QComboBox*>(other),
+                         qPrintable(QLatin1String(panelName) + QLatin1String(" cuts ") +
+                                    other->objectName()));
+            }
+        };
+        // Within the panel and its boxes, the controls shown lie apart, each
+        // within its box, their captions whole.
+        auto laidOut = [](QWidget* panel) {
+            QList<QWidget*> boxes{panel};
+            for (QGroupBox* box : panel->findChildren<QGroupBox*>()) {
+                boxes << box;
+            }
+            for (QWidget* box : boxes) {
+                QList<QWidget*> shown;
+                for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (w->isVisibleTo(panel)) {
+                        shown << w;
+                    }
+                }
+                for (QWidget* w : shown) {
+                    QVERIFY2(box->rect().contains(w->geometry()), qPrintable(w->objectName()));
+                    if (auto* b = qobject_cast<QPushButton*>(w)) {
+                        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + 6 <= b->width(),
+                                 qPrintable(b->text()));
+                    } else if (auto* c = qobject_cast<QAbstractButton*>(w)) {
+                        QVERIFY2(c->sizeHint().width() <= c->width(), qPrintable(c->text()));
+                    }
+                    for (QWidget* other : shown) {
+                        QVERIFY2(w == other || !w->geometry().intersects(other->geometry()),
+                                 qPrintable(w->objectName() + QLatin1String(" over ") +
+                                            other->objectName()));
+                    }
+                }
             }
         };
         h.action("saisie")->trigger();
-        fits("Frame7");
-        h.find<EntryFrame>("Frame7")->closePanel();
+        fits("Frame7", PlanLines::LeaveWhole);
+        laidOut(&f.entry());
+        // A record loaded and changed: "Enreg. Modif." and "Supprimer" shown.
+        f.entry().loadRecord(1, 0);
+        h.find<QCheckBox>("Check3")->click();
+        QVERIFY(h.find<QWidget>("Command2")->isVisibleTo(&f.entry()));
+        QVERIFY(h.find<QWidget>("Command14")->isVisibleTo(&f.entry()));
+        fits("Frame7", PlanLines::LeaveWhole);
+        laidOut(&f.entry());
+        // Closed as the user closes it, unsaved change dropped: the filters come back.
+        h.dialogs.queue(Dialogs::Answer::Yes);
+        QTest::mouseClick(h.find<QPushButton>("Command10"), Qt::LeftButton);
+        QVERIFY(h.find<QWidget>("Combo4")->isVisibleTo(area));
 
         h.action("assoc")->trigger();
         fits("Frame11");
@@ -460,7 +523,7 @@ class TestForm1 : public QObject {
         QVERIFY(!h.find<QWidget>("Frame11")->isVisible());
 
         h.action("blocdemande")->trigger();
-        fits("Frame10");
+        fits("Frame10", PlanLines::LeaveWhole);
         QTest::mouseClick(h.find<QPushButton>("Command20"), Qt::LeftButton);
 
         h.find<QComboBox>("Combo4")->setCurrentIndex(1);
@@ -471,6 +534,54 @@ class TestForm1 : public QObject {
         h.find<QWidget>("Frame5")->show();
         h.find<QWidget>("Frame5")->raise();
         fits("Frame5");
+        h.find<QWidget>("Frame5")->hide();
+
+        // The notice of a connection recorded by the monitor, at the entry
+        // panel's place once the panel has closed.
+        h.find<QWidget>("Frame12")->show();
+        fits("Frame12", PlanLines::LeaveWhole);
+    }
+
+    // In the smaller layouts the entry panel is read down its left column,
+    // down its right one, then along the buttons at its bottom: the tab key
+    // goes the same way.
+    void entryTabOrderFollowsTheColumns() {
+        Harness h;
+        h.screen.height = 7200;
+        h.addPlan(QStringLiteral("Wanadoo"));
+        Form1& f = h.load();
+        f.show();
+        h.action("saisie")->trigger();
+        EntryFrame* panel = &f.entry();
+        const int rightColumn = h.find<QWidget>("Combo5")->x();
+        const int buttonRow = h.find<QWidget>("Command10")->y();
+        QList<QWidget*> chain;
+        QWidget* first = h.find<QWidget>("Text2_0");
+        for (QWidget* w = first; chain.isEmpty() || w != first; w = w->nextInFocusChain()) {
+            if (panel->isAncestorOf(w) && w->isVisibleTo(panel) &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                chain << w;
+            }
+        }
+        // Where each control lies: its band (left column, right column, the
+        // buttons' row), then its middle from the top, then from the left.
+        auto place = [&](QWidget* w) {
+            const QPoint p = w->mapTo(panel, QPoint(0, 0));
+            const int band = p.y() >= buttonRow ? 2 : p.x() >= rightColumn ? 1 : 0;
+            return std::tuple(band, p.y() + w->height() / 2, p.x());
+        };
+        QList<QWidget*> reading = chain;
+        std::stable_sort(reading.begin(), reading.end(),
+                         [&](QWidget* a, QWidget* b) { return place(a) < place(b); });
+        auto names = [](const QList<QWidget*>& list) {
+            QStringList n;
+            for (QWidget* w : list) {
+                n << w->objectName();
+            }
+            return n;
+        };
+        QVERIFY(chain.size() > 12);
+        QCOMPARE(names(chain), names(reading));
     }
 
     void smallerAndNormalLayouts() {

@@ -28,6 +28,7 @@ if [ "${1:-}" = --case ]; then
     registered() { items | grep -q '/StatusNotifierItem'; }
     shown() { windows | grep -qF "\"$1\""; }
     hidden() { ! windows | grep -q .; }
+    gone() { ! windows | grep -qF "\"$1\""; }
     # The window titled $1 lies wholly in the work area.
     inside() {
         local ax ay aw ah x y w h
@@ -83,6 +84,40 @@ if [ "${1:-}" = --case ]; then
         keys -k Escape
         check "declining it puts the window in the notification area" within 10 hidden
         check "the program still runs, its icon in place" registered
+        ;;
+    keys)
+        # The menus open with Alt and their letter, and a letter chooses an
+        # item. The seat has no keyboard of its own: one is kept on it, or each
+        # wtype's keyboard would come and go with its keys and the program
+        # would bind it too late for the presses.
+        wtype -s 600000 &
+        PIDS+=($!)
+        check "the icon is registered with the notification area" within 30 registered
+        activate
+        check "Activate shows the main window" within 15 shown "$MAIN"
+        click 600 400
+        sleep 0.5
+        keys -M alt -k o -m alt
+        sleep 0.5
+        shot options
+        keys -k g
+        check "Alt+O, G opens \"Graphique\"" within 10 shown "Graphique - Horodial"
+        swaymsg -q '[title="^Graphique - Horodial$"] kill'
+        check "the chart window closes" within 10 gone "Graphique - Horodial"
+        click 600 400
+        sleep 0.5
+        keys -M alt -k f -m alt
+        sleep 0.5
+        shot fichier
+        keys -k l
+        check "Alt+F, L opens \"Lancement Auto\"" within 10 shown "Lancement Automatique"
+        swaymsg -q '[title="^Lancement Automatique$"] kill'
+        check "the automatic launch window closes" within 10 gone "Lancement Automatique"
+        click 600 400
+        sleep 0.5
+        keys -k F3
+        sleep 1
+        shot entry
         ;;
     plans)
         # A first start at 640 x 480 opens the plan window, wholly in the work area.
@@ -143,6 +178,7 @@ run_case() { # NAME SIZE BAR DATA(fixture|empty)
 }
 run_case tray 1024x768 bar fixture
 run_case small 640x480 bar fixture
+run_case keys 640x480 bar fixture
 run_case plans 640x480 bar empty
 run_case latebar 1024x768 latebar fixture
 exit $status
