@@ -60,7 +60,10 @@ ConnectionStripFrame::ConnectionStripFrame(QWidget* parent) : QFrame(parent) {
         value->setMinimumWidth(
             QFontMetrics(fixed).horizontalAdvance(QStringLiteral("Fin anormale")));
     }
-    for (QLabel* l : {Label13, Label23, de, Label21, a, Label22}) {
+    m_volume = makeLabel(this, "LabelVolume");
+    m_volume->setFont(fixed);
+    m_volume->setVisible(false);
+    for (QLabel* l : {Label13, Label23, de, Label21, a, Label22, m_volume}) {
         row->addWidget(l);
     }
     row->addStretch(1);
@@ -93,6 +96,19 @@ void ConnectionStripFrame::setStart(const QString& text) {
 }
 void ConnectionStripFrame::setEnd(const QString& text) {
     Label22->setText(text);
+}
+
+void ConnectionStripFrame::setVolume(const QString& text, const QString& tip) {
+    m_volume->setText(text);
+    m_volume->setToolTip(tip);
+    m_volume->setVisible(!text.isEmpty());
+}
+
+QString ConnectionStripFrame::volume() const {
+    return m_volume->text();
+}
+QString ConnectionStripFrame::volumeTip() const {
+    return m_volume->toolTip();
 }
 
 QString ConnectionStripFrame::heading() const {
