@@ -63,8 +63,9 @@ void BM_CountingTickBusyLink(benchmark::State& state) {
             }
             // The strip's volume so far and its tooltip's rates.
             benchmark::DoNotOptimize(runningVolumeText(count.received(), count.sent()));
-            benchmark::DoNotOptimize(
-                ratesText(double(count.lastStep().received), double(count.lastStep().sent)));
+            benchmark::DoNotOptimize(ratesText(count.received(), count.sent(),
+                                               double(count.lastStep().received),
+                                               double(count.lastStep().sent)));
         }
     }
 }

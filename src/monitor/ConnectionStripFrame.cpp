@@ -54,14 +54,17 @@ ConnectionStripFrame::ConnectionStripFrame(QWidget* parent) : QFrame(parent) {
     auto* a = makeLabel(this, "LabelA", QStringLiteral("à :"));
     Label22 = makeLabel(this, "Label22");
     const QFont fixed = fixedPitchFont(8.25);
-    for (QLabel* value : {Label23, Label21, Label22}) {
+    // Room for the longest text each takes, so that nothing moves as they change.
+    const std::pair<QLabel*, QString> values[] = {{Label23, QStringLiteral(" 2h10' 0''")},
+                                                  {Label21, QStringLiteral("25:10:00")},
+                                                  {Label22, QStringLiteral("Fin anormale")}};
+    for (const auto& [value, longest] : values) {
         value->setFont(fixed);
-        // Room for the longest text each takes (" 2h10' 0''", "25:10:00", "Fin anormale").
-        value->setMinimumWidth(
-            QFontMetrics(fixed).horizontalAdvance(QStringLiteral("Fin anormale")));
+        value->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(longest));
     }
+    // The volume so far takes the room left before the pictures, in a smaller size.
     m_volume = makeLabel(this, "LabelVolume");
-    m_volume->setFont(fixed);
+    m_volume->setFont(fixedPitchFont(7));
     m_volume->setVisible(false);
     for (QLabel* l : {Label13, Label23, de, Label21, a, Label22, m_volume}) {
         row->addWidget(l);

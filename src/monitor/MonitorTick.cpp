@@ -172,7 +172,8 @@ void MonitorTick::showTraffic(bool grew, qint64 intervalMs) {
     const TrafficCount::Reading step = m_traffic.lastStep();
     const double seconds = intervalMs > 0 ? intervalMs / 1000.0 : 1.0;
     m_strip.showVolume(runningVolumeText(m_traffic.received(), m_traffic.sent()),
-                       ratesText(step.received / seconds, step.sent / seconds));
+                       ratesText(m_traffic.received(), m_traffic.sent(), step.received / seconds,
+                                 step.sent / seconds));
     m_trafficShown = true;
     m_rateShown = grew;
 }

@@ -40,13 +40,12 @@ QString receivedSentText(quint64 received, quint64 sent) {
 }
 
 QString runningVolumeText(quint64 received, quint64 sent) {
-    return QStringLiteral("Reçus : ") + volumeText(received) + QStringLiteral(" / Envoyés : ") +
-           volumeText(sent);
+    return volumeText(received) + QStringLiteral(" / ") + volumeText(sent);
 }
 
-QString ratesText(double receivedPerSecond, double sentPerSecond) {
-    return QStringLiteral("Réception : ") + rateText(receivedPerSecond) +
-           QStringLiteral(" — Envoi : ") + rateText(sentPerSecond);
+QString ratesText(quint64 received, quint64 sent, double receivedPerSecond, double sentPerSecond) {
+    return receivedSentText(received, sent) + QStringLiteral("\nRéception : ") +
+           rateText(receivedPerSecond) + QStringLiteral(" — Envoi : ") + rateText(sentPerSecond);
 }
 
 } // namespace horodial

@@ -14,10 +14,11 @@ QString volumeText(quint64 bytes);
 QString rateText(double bytesPerSecond);
 // The received and sent volumes of one connection: "Reçus : 12,3 Mo — Envoyés : 1,2 Mo".
 QString receivedSentText(quint64 received, quint64 sent);
-// The same while the connection runs, on one line of the strip:
-// "Reçus : 12,3 Mo / Envoyés : 1,2 Mo".
+// The same while the connection runs, in the little room of the strip,
+// received then sent: "12,3 Mo / 1,2 Mo".
 QString runningVolumeText(quint64 received, quint64 sent);
-// The current rates: "Réception : 1,2 Mo/s — Envoi : 3,4 Ko/s".
-QString ratesText(double receivedPerSecond, double sentPerSecond);
+// The running volume told in full, then the current rates on a second line:
+// "Reçus : 12,3 Mo — Envoyés : 1,2 Mo\nRéception : 1,2 Mo/s — Envoi : 3,4 Ko/s".
+QString ratesText(quint64 received, quint64 sent, double receivedPerSecond, double sentPerSecond);
 
 } // namespace horodial

@@ -826,22 +826,24 @@ TEST(MonitorTick, TheConnectionsVolumeIsKeptEachSecondItGrows) {
     m.tickAt(at("10:00:00"), true);
     EXPECT_EQ(m.ours().bytesReceived, 0u);
 
-    EXPECT_EQ(m.window.volume, QStringLiteral("Reçus : 0 octet / Envoyés : 0 octet"));
+    EXPECT_EQ(m.window.volume, QStringLiteral("0 octet / 0 octet"));
 
     m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {13'000, 2'500};
     m.run(1);
     EXPECT_EQ(m.ours().bytesReceived, 3000u);
     EXPECT_EQ(m.ours().bytesSent, 500u);
-    EXPECT_EQ(m.window.volume, QStringLiteral("Reçus : 2,9 Ko / Envoyés : 500 octets"));
-    EXPECT_EQ(m.window.rate, QStringLiteral("Réception : 2,9 Ko/s — Envoi : 500 octets/s"));
+    EXPECT_EQ(m.window.volume, QStringLiteral("2,9 Ko / 500 octets"));
+    EXPECT_EQ(m.window.rate, QStringLiteral("Reçus : 2,9 Ko — Envoyés : 500 octets\n"
+                                            "Réception : 2,9 Ko/s — Envoi : 500 octets/s"));
 
     // Nothing grew: our record is not written again, the rate falls to nothing.
     const QString path = ConnectionStateFile(m.dir.path()).path();
     ASSERT_TRUE(QFile::remove(path));
     m.run(1);
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(m.window.rate, QStringLiteral("Réception : 0 octet/s — Envoi : 0 octet/s"));
-    EXPECT_EQ(m.window.volume, QStringLiteral("Reçus : 2,9 Ko / Envoyés : 500 octets"));
+    EXPECT_EQ(m.window.rate, QStringLiteral("Reçus : 2,9 Ko — Envoyés : 500 octets\n"
+                                            "Réception : 0 octet/s — Envoi : 0 octet/s"));
+    EXPECT_EQ(m.window.volume, QStringLiteral("2,9 Ko / 500 octets"));
 
     // Gone for a while, then re-created from zero.
     m.dialup.interfaceCounters.remove(QStringLiteral("ppp0"));
