@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -63,13 +64,17 @@ ConnectionStripFrame::ConnectionStripFrame(QWidget* parent) : QFrame(parent) {
         value->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(longest));
     }
     // The volume so far takes the room left before the pictures, in a smaller size.
-    m_volume = makeLabel(this, "LabelVolume");
-    m_volume->setFont(fixedPitchFont(7));
-    m_volume->setVisible(false);
-    for (QLabel* l : {Label13, Label23, de, Label21, a, Label22, m_volume}) {
+    for (QLabel* l : {Label13, Label23, de, Label21, a, Label22}) {
         row->addWidget(l);
     }
-    row->addStretch(1);
+    // The volume takes the room left before the pictures, whatever its text: where
+    // that is too little its text ends with an ellipsis (the tooltip tells it
+    // whole), and nothing else moves.
+    m_volume = makeLabel(this, "LabelVolume");
+    m_volume->setFont(fixedPitchFont(7));
+    m_volume->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_volume->installEventFilter(this);
+    row->addWidget(m_volume, 1);
 
     // The pictures share one place at the right end.
     auto* place = new QWidget(this);
@@ -102,13 +107,28 @@ void ConnectionStripFrame::setEnd(const QString& text) {
 }
 
 void ConnectionStripFrame::setVolume(const QString& text, const QString& tip) {
-    m_volume->setText(text);
+    m_volumeText = text;
     m_volume->setToolTip(tip);
-    m_volume->setVisible(!text.isEmpty());
+    fitVolume();
+}
+
+void ConnectionStripFrame::fitVolume() {
+    const QString shown = m_volume->fontMetrics().elidedText(m_volumeText, Qt::ElideRight,
+                                                             m_volume->contentsRect().width());
+    if (shown != m_volume->text()) {
+        m_volume->setText(shown);
+    }
+}
+
+bool ConnectionStripFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_volume && event->type() == QEvent::Resize) {
+        fitVolume();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QString ConnectionStripFrame::volume() const {
-    return m_volume->text();
+    return m_volumeText;
 }
 QString ConnectionStripFrame::volumeTip() const {
     return m_volume->toolTip();

@@ -25,7 +25,7 @@ class ConnectionStripFrame : public QFrame {
     void setDuration(const QString& text); // Label23
     void setStart(const QString& text);    // Label21
     void setEnd(const QString& text);      // Label22
-    // The volume so far and its tooltip; an empty text hides it.
+    // The volume so far and its tooltip; an empty text shows nothing.
     void setVolume(const QString& text, const QString& tip);
     void showPictures(const StripPictures& pictures);
 
@@ -33,12 +33,15 @@ class ConnectionStripFrame : public QFrame {
     QString duration() const;
     QString start() const;
     QString end() const;
-    QString volume() const;
+    QString volume() const; // the whole text, however much of it is shown
     QString volumeTip() const;
     // The label that holds one picture.
     QLabel* picture(StripPictures::Picture p) const { return m_images[p]; }
     // The picture the user sees: the front-most shown one.
     QLabel* seenPicture() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QLabel* Label13 = nullptr;
@@ -46,6 +49,8 @@ class ConnectionStripFrame : public QFrame {
     QLabel* Label21 = nullptr;
     QLabel* Label22 = nullptr;
     QLabel* m_volume = nullptr;
+    QString m_volumeText; // shown as far as the label's width allows
+    void fitVolume();
     std::array<QLabel*, 3> m_images{}; // Image1, Image2, Image3
 };
 
