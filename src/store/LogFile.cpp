@@ -126,7 +126,8 @@ StoreResult<LogFile::Snapshot> LogFile::readAll() const {
     return s;
 }
 
-StoreResult<int> LogFile::append(const TarcomRec& fields) {
+StoreResult<int> LogFile::append(const TarcomRec& fields,
+                                 const std::optional<TrafficVolume>& volume) {
     RecordTable t = table();
     if (auto e = t.open(RecordFile::Mode::ReadWrite)) {
         return e;
@@ -151,7 +152,23 @@ StoreResult<int> LogFile::append(const TarcomRec& fields) {
     rec.numero = static_cast<float>(count + 1);
     rec.supprime = 0;
     rec.reserve = 0;
-    return t.append(count, encode(rec));
+    m_volumeError = {};
+    VolumeFile volumes(m_folder);
+    auto appended = t.append(count, encode(rec), [&](UndoLog& undo, int n) {
+        return volumeStepResult(volumes.attach(undo, n, rec, volume));
+    });
+    if (!appended.ok()) {
+        volumes.removeIfCreatedEmpty();
+    }
+    return appended;
+}
+
+StoreError LogFile::volumeStepResult(StoreError e) {
+    if (e.code == StoreError::BadFileFormat) {
+        m_volumeError = std::move(e);
+        return {};
+    }
+    return e;
 }
 
 StoreError LogFile::checkSlot(int n, int count) const {
@@ -162,7 +179,8 @@ StoreError LogFile::checkSlot(int n, int count) const {
     return {};
 }
 
-StoreError LogFile::changeRecord(int n, const std::function<void(TarcomRec&)>& change) {
+StoreError LogFile::changeRecord(int n, const std::function<void(TarcomRec&)>& change,
+                                 const VolumeStep& volumeStep) {
     RecordTable t = table();
     if (auto e = t.open(RecordFile::Mode::ReadWrite)) {
         return e;
@@ -178,29 +196,44 @@ StoreError LogFile::changeRecord(int n, const std::function<void(TarcomRec&)>& c
     if (!old.ok()) {
         return old.error();
     }
-    TarcomRec rec = decode(old.value(), recordPos(n));
+    const TarcomRec before = decode(old.value(), recordPos(n));
+    TarcomRec rec = before;
     change(rec);
     // The number is written whole: for record 1 this clears the layout size that
     // shares its first two bytes, as every write of record 1 does.
     rec.numero = static_cast<float>(n);
+    m_volumeError = {};
+    VolumeFile volumes(m_folder);
     UndoLog undo;
     if (auto e = t.writeRecord(undo, n, encode(rec))) {
+        return undo.undo(e);
+    }
+    if (auto e = volumeStepResult(volumeStep(volumes, undo, before, rec))) {
         return undo.undo(e);
     }
     return {};
 }
 
 StoreError LogFile::rewrite(int n, const TarcomRec& fields) {
-    return changeRecord(n, [&fields](TarcomRec& rec) {
-        const quint8 reserve = rec.reserve;
-        rec = fields;
-        rec.reserve = reserve;
-        rec.supprime = 0;
-    });
+    return changeRecord(
+        n,
+        [&fields](TarcomRec& rec) {
+            const quint8 reserve = rec.reserve;
+            rec = fields;
+            rec.reserve = reserve;
+            rec.supprime = 0;
+        },
+        [n](VolumeFile& volumes, UndoLog& undo, const TarcomRec& before, const TarcomRec& after) {
+            return volumes.carryOver(undo, n, before, after);
+        });
 }
 
 StoreError LogFile::markDeleted(int n) {
-    return changeRecord(n, [](TarcomRec& rec) { rec.supprime = 1; });
+    return changeRecord(
+        n, [](TarcomRec& rec) { rec.supprime = 1; },
+        [n](VolumeFile& volumes, UndoLog& undo, const TarcomRec&, const TarcomRec&) {
+            return volumes.drop(undo, n);
+        });
 }
 
 StoreResult<qint16> LogFile::readOrdre() const {

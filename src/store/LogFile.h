@@ -2,15 +2,18 @@
 
 #include "store/Records.h"
 #include "store/StoreError.h"
+#include "store/VolumeFile.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace horodial {
 
 class ByteView;
 class RecordTable;
+class UndoLog;
 
 // The connection log tarcom.don: a header (record count at 1, display order at
 // 10, stored layout size at 15) and 15-byte records at 15 x n. Bytes 15 and 16 are
@@ -39,11 +42,19 @@ class LogFile {
     StoreResult<Snapshot> readAll() const;
 
     // Appends a record (numero, supprime and reserve are set here) and returns its
-    // number. Refused when the log already holds 32767 records.
-    StoreResult<int> append(const TarcomRec& fields);
+    // number. Refused when the log already holds 32767 records. With a volume,
+    // the bytes the connection carried are kept for it in volumes.don, written
+    // before the count: the record and its volume appear together or not at all.
+    StoreResult<int> append(const TarcomRec& fields,
+                            const std::optional<TrafficVolume>& volume = std::nullopt);
     // Rewrites slot n with the given duration, date, plan and class; keeps reserve.
+    // The record stays the same connection: its volume, if any, stays with it.
     StoreError rewrite(int n, const TarcomRec& fields);
+    // Marks slot n deleted; its volume, if any, is dropped.
     StoreError markDeleted(int n);
+    // What the last append, rewrite or deletion found wrong with volumes.don
+    // (damaged: left as it is, the log written without it); none otherwise.
+    const StoreError& volumeError() const { return m_volumeError; }
 
     StoreResult<qint16> readOrdre() const;
     StoreError writeOrdre(qint16 ordre);
@@ -61,9 +72,16 @@ class LogFile {
   private:
     RecordTable table() const;
     StoreError checkSlot(int n, int count) const;
-    // Reads record n, lets change alter it and writes it back whole.
-    StoreError changeRecord(int n, const std::function<void(TarcomRec&)>& change);
+    // Reads record n, lets change alter it and writes it back whole, then lets
+    // volumes.don follow (before, after) within the same undo.
+    using VolumeStep =
+        std::function<StoreError(VolumeFile&, UndoLog&, const TarcomRec&, const TarcomRec&)>;
+    StoreError changeRecord(int n, const std::function<void(TarcomRec&)>& change,
+                            const VolumeStep& volumeStep);
+    // A step on volumes.don: a damaged file is noted and passed over.
+    StoreError volumeStepResult(StoreError e);
     QString m_folder;
+    StoreError m_volumeError;
 };
 
 } // namespace horodial

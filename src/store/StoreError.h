@@ -19,6 +19,7 @@ struct StoreError {
         PathNotFound = 76,
         PathFileAccess = 75, // any other failure to open, read or write
         DeviceIo = 57,
+        BadFileFormat = 321, // a file of ours whose contents fail their checks
     };
 
     int code = None;

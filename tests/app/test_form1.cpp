@@ -739,11 +739,11 @@ class TestForm1 : public QObject {
         QVERIFY(h.dialogs.asked.isEmpty());
         QCOMPARE(QString::fromUtf8(target.read(QStringLiteral("historique.csv"))),
                  QStringLiteral("numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
-                                "euros,francs\r\n"
+                                "euros,francs,octets_recus,octets_envoyes\r\n"
                                 "3,2002-02-20,1800,0:30:00,1,\"Club, \"\"Net\"\"\",2,Normal,0.73,"
-                                "4.76\r\n"
+                                "4.76,,\r\n"
                                 "1,2002-03-05,3930,1:05:30,1,\"Club, \"\"Net\"\"\",2,Normal,1.48,"
-                                "9.73\r\n"));
+                                "9.73,,\r\n"));
 
         // Cancelled: nothing more is written.
         h.dialogs.queueSave(std::nullopt);

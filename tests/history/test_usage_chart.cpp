@@ -30,7 +30,7 @@ struct Case {
 };
 
 HistoryFiles filesOf(const HistoryFixture& fx) {
-    return {fx.log, fx.plans, activePlansFrom(fx.plans)};
+    return {fx.log, fx.plans, activePlansFrom(fx.plans), {}, {}};
 }
 
 // What the history counts against the plan over a period: the plan line's used

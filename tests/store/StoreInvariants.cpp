@@ -15,7 +15,7 @@ const QStringList& dataFileNames() {
     static const QStringList names = {
         QStringLiteral("tarcom.don"),       QStringLiteral("fai.don"),   QStringLiteral("fai2.don"),
         QStringLiteral("fai3.don"),         QStringLiteral("assoc.don"), QStringLiteral("temp.don"),
-        QStringLiteral("forfaits.journal"),
+        QStringLiteral("forfaits.journal"), QStringLiteral("volumes.don"),
     };
     return names;
 }
@@ -178,6 +178,39 @@ StoreCounts readCounts(const FolderBytes& files) {
     return c;
 }
 
+quint16 crc16(const QByteArray& bytes, qint64 from, qint64 size) {
+    return qChecksum(QByteArrayView(bytes.constData() + from, size), Qt::ChecksumIso3309);
+}
+
+// volumes.don: no file, a header of zeros (its first write cut short) or a sound
+// header; every counted entry all zeros or numbered for its slot with its CRC.
+void checkVolumes(const QByteArray& v, QStringList& faults) {
+    if (v.isEmpty() || v.left(16).count('\0') == std::min<qsizetype>(16, v.size())) {
+        return;
+    }
+    if (v.size() < 16 || !v.startsWith("HVOL") || at<quint16>(v, 5) != 1 ||
+        at<quint16>(v, 7) != 36 || at<quint16>(v, 13) != crc16(v, 0, 12)) {
+        faults << QStringLiteral("volumes.don: header %1")
+                      .arg(QString::fromLatin1(v.left(16).toHex(' ')));
+        return;
+    }
+    const quint32 count = at<quint32>(v, 9);
+    for (quint32 n = 1; n <= count; ++n) {
+        const qint64 pos = 17 + 36LL * (n - 1);
+        const QByteArray entry = v.mid(pos - 1, 36);
+        if (entry.size() != 36) {
+            faults << QStringLiteral("volumes.don: counted entry %1 past the end").arg(n);
+            return;
+        }
+        if (entry.count('\0') == 36) {
+            continue;
+        }
+        if (at<quint32>(entry, 1) != n || at<quint16>(entry, 33) != crc16(entry, 0, 32)) {
+            faults << QStringLiteral("volumes.don: entry %1 is not whole").arg(n);
+        }
+    }
+}
+
 QStringList storeInvariantFaults(const FolderBytes& files) {
     QStringList faults;
     checkLog(files.value(QStringLiteral("tarcom.don")), faults);
@@ -185,6 +218,7 @@ QStringList storeInvariantFaults(const FolderBytes& files) {
                files.value(QStringLiteral("fai3.don")), faults);
     checkAssocs(files.value(QStringLiteral("assoc.don")), faults);
     checkState(files.value(QStringLiteral("temp.don")), faults);
+    checkVolumes(files.value(QStringLiteral("volumes.don")), faults);
     return faults;
 }
 

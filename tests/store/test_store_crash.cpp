@@ -69,6 +69,15 @@ TarcomRec logRecord(int n, bool rewritten) {
     return r;
 }
 
+// The volume the child records with log record n: odd records have one, even
+// ones are typed by hand.
+std::optional<TrafficVolume> volumeFor(int n) {
+    if (n % 2 == 0) {
+        return std::nullopt;
+    }
+    return TrafficVolume{quint64(n) * 1000 + 7, quint64(n)};
+}
+
 PlanFiles::PlanInput planFor(int n, bool updated) {
     PlanFiles::PlanInput in;
     in.name = QStringLiteral("%1%2").arg(updated ? QLatin1Char('M') : QLatin1Char('P')).arg(n);
@@ -153,7 +162,7 @@ template <class T> T pick(std::mt19937& rng, const std::vector<T>& from) {
         std::uniform_int_distribution<int> slot(1, std::max(1, count));
         switch (op) {
         case LogAppend: {
-            auto n = log.append(logRecord(count + 1, false));
+            auto n = log.append(logRecord(count + 1, false), volumeFor(count + 1));
             e = n.error();
             if (n.ok() && n.value() != count + 1) {
                 fail(fd, op, QStringLiteral("appended as %1").arg(n.value()));
@@ -291,6 +300,20 @@ QStringList contentFaults(const FolderBytes& files) {
         };
         if (!matches(logRecord(n, false)) && !matches(logRecord(n, true))) {
             faults << QStringLiteral("tarcom.don: record %1 is not one the child wrote").arg(n);
+        }
+    }
+    // A volume that matches a counted record is the one written for that record.
+    const QByteArray volumes = files.value(QStringLiteral("volumes.don"));
+    for (int n = 1; n <= at<qint16>(log, 1); ++n) {
+        const qint64 pos = 17 + 36LL * (n - 1);
+        if (n > int(at<quint32>(volumes, 9)) || at<quint32>(volumes, pos) != quint32(n) ||
+            volumes.mid(pos + 3, 11) != log.mid(15LL * n + 3, 11)) {
+            continue;
+        }
+        const std::optional<TrafficVolume> want = volumeFor(n);
+        const TrafficVolume got{at<quint64>(volumes, pos + 16), at<quint64>(volumes, pos + 24)};
+        if (!want || got != *want) {
+            faults << QStringLiteral("volumes.don: record %1 shows a volume not its own").arg(n);
         }
     }
     // Each plan's three records come from one write of the child: all of its

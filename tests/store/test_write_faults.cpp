@@ -10,6 +10,7 @@
 #include "store/PlanFiles.h"
 #include "store/PlanJournal.h"
 #include "store/StateFile.h"
+#include "store/VolumeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,19 @@ void standardFolder(const QString& folder) {
                               {StateFile::Duration, StoredValue::integer(0)}}));
 }
 
+// The standard folder whose two log records were counted: volumes.don holds them.
+void folderWithVolumes(const QString& folder) {
+    standardFolder(folder);
+    TempDataDir scratch;
+    LogFile log(scratch.path());
+    ASSERT_TRUE(log.append(connection(0, 10, 0, 5, 3, 2002, 1, 1), TrafficVolume{1000, 100}).ok());
+    ASSERT_TRUE(log.append(connection(1, 2, 3, 6, 3, 2002, 3, 2), TrafficVolume{2000, 200}).ok());
+    FolderBytes files = test::readDataFiles(folder);
+    files[VolumeFile::fileName()] =
+        test::readDataFiles(scratch.path()).value(VolumeFile::fileName());
+    test::writeDataFiles(folder, files);
+}
+
 // Empty data files, as a first start leaves them.
 void emptyFolder(const QString& folder) {
     ASSERT_FALSE(LogFile(folder).ensureExists());
@@ -103,6 +117,20 @@ std::vector<Operation> operations() {
              ASSERT_FALSE(LogFile(f).writeTailecr(800));
          },
          [](F f) { return errorOf(LogFile(f).append(connection(0, 5, 0, 7, 3, 2002, 1, 1))); }},
+        {"log: append with a volume", standardFolder,
+         [](F f) {
+             return errorOf(LogFile(f).append(connection(0, 5, 0, 7, 3, 2002, 1, 1),
+                                              TrafficVolume{12345, 678}));
+         }},
+        {"log: append with a volume beside others", folderWithVolumes,
+         [](F f) {
+             return errorOf(LogFile(f).append(connection(0, 5, 0, 7, 3, 2002, 1, 1),
+                                              TrafficVolume{12345, 678}));
+         }},
+        {"log: rewrite carrying a volume over", folderWithVolumes,
+         [](F f) { return LogFile(f).rewrite(2, connection(2, 0, 0, 9, 4, 2002, 3, 7)); }},
+        {"log: mark deleted dropping a volume", folderWithVolumes,
+         [](F f) { return LogFile(f).markDeleted(1); }},
         {"log: rewrite", standardFolder,
          [](F f) { return LogFile(f).rewrite(2, connection(2, 0, 0, 9, 4, 2002, 3, 7)); }},
         {"log: mark deleted", standardFolder, [](F f) { return LogFile(f).markDeleted(1); }},
