@@ -3,6 +3,7 @@
 #include "history/Pacing.h"
 #include "platform/Clock.h"
 #include "platform/SettingsFile.h"
+#include "shared/VolumeText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,8 @@ Q_LOGGING_CATEGORY(lcNotifications, "horodial.notify.rules", QtWarningMsg)
 
 const QString kEnabled = QStringLiteral("enabled");
 const QString kSent = QStringLiteral("sent");
+// The warnings that go out once a period: the period's first day for each plan and kind.
+const QString kSentInPeriod = QStringLiteral("sentInPeriod");
 
 QString kindName(NotificationRules::Kind kind) {
     switch (kind) {
@@ -28,6 +31,10 @@ QString kindName(NotificationRules::Kind kind) {
         return QStringLiteral("usedUp");
     case NotificationRules::Kind::DayAllowance:
         return QStringLiteral("dayAllowance");
+    case NotificationRules::Kind::VolumeLastTenth:
+        return QStringLiteral("volumeLastTenth");
+    case NotificationRules::Kind::VolumeUsedUp:
+        return QStringLiteral("volumeUsedUp");
     }
     return QString();
 }
@@ -151,12 +158,53 @@ void NotificationRules::remember(const QString& key, const QString& value) {
     }
 }
 
+std::optional<NotificationRules::Kind> NotificationRules::volume(const PlanPacing& share) {
+    if (!m_enabled || !share.allowanceBytes || *share.allowanceBytes <= 0 ||
+        share.leftBytes * 10 > *share.allowanceBytes) {
+        return std::nullopt;
+    }
+    const bool usedUp = share.leftBytes <= 0;
+    const Kind kind = usedUp ? Kind::VolumeUsedUp : Kind::VolumeLastTenth;
+    const QString key = QString::number(share.plan) + QLatin1Char('-') + kindName(kind);
+    const QString period = isoDay(share.periodStart);
+    {
+        QSettings settings(m_file, QSettings::IniFormat);
+        settings.beginGroup(kSentInPeriod);
+        if (settings.value(key).toString() == period) {
+            return std::nullopt;
+        }
+    }
+    const QString reset = share.nextReset().toString(QStringLiteral("dd/MM"));
+    const QString summary = usedUp ? QStringLiteral("Attention Forfait ") + share.name +
+                                         QStringLiteral(" : volume épuisé.")
+                                   : QStringLiteral("Attention : ") + share.name +
+                                         QStringLiteral(", dernier dixième du volume du forfait.");
+    const QString body =
+        QStringLiteral("%1 utilisés sur %2 ; remise à zéro le %3.")
+            .arg(volumeText(share.usedBytes), volumeText(*share.allowanceBytes), reset);
+    if (!m_notifier.send(summary, body,
+                         usedUp ? Notifier::Urgency::Critical : Notifier::Urgency::Normal)) {
+        return std::nullopt;
+    }
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.beginGroup(kSentInPeriod);
+    // One line a plan and kind: the period it was last sent in.
+    settings.setValue(key, period);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        qCWarning(lcNotifications, "notification envoyée non retenue : %s", qUtf8Printable(m_file));
+    }
+    return kind;
+}
+
 void NotificationRules::dayShares(const std::vector<PlanPacing>& shares, const QDate& day) {
     if (day != m_clock.today()) {
         return;
     }
     for (const PlanPacing& share : shares) {
         dayShare(share);
+        volume(share);
     }
 }
 

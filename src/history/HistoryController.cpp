@@ -102,8 +102,11 @@ void HistoryController::chartar() {
     m_planLines.showBars(r.bars);
     if (in.mode == DateMode::CurrentPeriod && in.planFilter == -1) {
         const QDate day(in.todayYear, in.todayMonth, in.todayDay);
-        m_planLines.showPacing(
-            planUses(r, log.value(), plans.value(), m_planLines.activePlans(), day), day);
+        // Allowances that cannot be read count no volume here; the plan window tells why.
+        const auto volumes = readPlanVolumes(m_apppath);
+        m_planLines.showPacing(planUses(r, log.value(), plans.value(), m_planLines.activePlans(),
+                                        day, volumes.ok() ? &volumes.value() : nullptr),
+                               day);
         emit pacingShown();
     }
     m_list1 = r.list1;
