@@ -19,6 +19,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace horodial {
 
@@ -46,12 +47,18 @@ QBarSet* barSet(const QString& name, quint32 fill) {
     return set;
 }
 
-QValueAxis* hoursAxis(double top, const QString& title) {
+// compact: a chart of half the height, which takes three marks at most.
+QValueAxis* hoursAxis(double top, const QString& title, bool compact) {
     auto* axis = new QValueAxis;
     axis->setRange(0, std::max(1.0, top * 1.05));
     axis->applyNiceNumbers();
+    if (compact && axis->tickCount() > 3) {
+        axis->setTickCount(3);
+    }
     // Whole hours, or tenths on a scale of a few hours.
-    axis->setLabelFormat(axis->max() > 4 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    const double step = axis->max() / std::max(1, axis->tickCount() - 1);
+    axis->setLabelFormat(axis->max() > 4 && step == std::floor(step) ? QStringLiteral("%.0f")
+                                                                     : QStringLiteral("%.1f"));
     axis->setTitleText(title);
     return axis;
 }
@@ -139,9 +146,14 @@ Measure volumeMeasure(const UsageSeries& v) {
                         : QString()};
 }
 
-// One measure's current period day by day on dayChart, its periods on periodChart.
+// One measure's current period day by day on dayChart, its periods on
+// periodChart. Compact, the charts share the picture with another measure's:
+// the periods are labelled every other one, the scales take fewer marks and
+// the period charts go without a legend (their titles and the day charts'
+// legends say what they show).
 void drawMeasure(const UsageChart& c, const UsageSeries& t, const Measure& m, QChart* dayChart,
-                 QChart* periodChart) {
+                 QChart* periodChart, bool compact) {
+    periodChart->legend()->setVisible(!compact);
     const std::size_t n = c.days.size();
     const qint64 used = t.cumulated.empty() ? 0 : t.cumulated.back();
     // The bars take the plan line's colour for the share of the plan used.
@@ -193,11 +205,11 @@ void drawMeasure(const UsageChart& c, const UsageSeries& t, const Measure& m, QC
     }
     days->setLabelsFont(smallFont(7));
     dayChart->addAxis(days, Qt::AlignBottom);
-    auto* total = hoursAxis(lineTop, m.totalAxis);
+    auto* total = hoursAxis(lineTop, m.totalAxis, compact);
     total->setLabelsFont(smallFont(7));
     total->setTitleFont(smallFont(7));
     dayChart->addAxis(total, Qt::AlignLeft);
-    auto* daily = hoursAxis(dayTop, m.dailyAxis);
+    auto* daily = hoursAxis(dayTop, m.dailyAxis, compact);
     daily->setLabelsFont(smallFont(7));
     daily->setTitleFont(smallFont(7));
     dayChart->addAxis(daily, Qt::AlignRight);
@@ -245,11 +257,23 @@ void drawMeasure(const UsageChart& c, const UsageSeries& t, const Measure& m, QC
         periodTop = std::max(periodTop, h);
         periodChart->addSeries(allowance);
     }
-    auto* starts = new QBarCategoryAxis;
-    starts->append(periodLabels);
+    QAbstractAxis* starts = nullptr;
+    if (compact) {
+        auto* every = new QCategoryAxis;
+        every->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        every->setRange(-0.5, double(periodLabels.size()) - 0.5);
+        for (qsizetype i = periodLabels.size() % 2 == 0 ? 1 : 0; i < periodLabels.size(); i += 2) {
+            every->append(periodLabels.at(i), double(i));
+        }
+        starts = every;
+    } else {
+        auto* each = new QBarCategoryAxis;
+        each->append(periodLabels);
+        starts = each;
+    }
     starts->setLabelsFont(smallFont(7));
     periodChart->addAxis(starts, Qt::AlignBottom);
-    auto* hours = hoursAxis(periodTop, m.periodAxis);
+    auto* hours = hoursAxis(periodTop, m.periodAxis, compact);
     hours->setLabelsFont(smallFont(7));
     hours->setTitleFont(smallFont(7));
     periodChart->addAxis(hours, Qt::AlignLeft);
@@ -280,17 +304,18 @@ UsageChartView::UsageChartView(QWidget* parent) : QWidget(parent) {
     m_volumeDayView->hide();
     m_volumePeriodView->hide();
 
-    // The time on the left, the volume (when shown) on the right.
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(m_dayView, 0, 0);
-    layout->addWidget(m_periodView, 1, 0);
-    layout->addWidget(m_volumeDayView, 0, 1);
-    layout->addWidget(m_volumePeriodView, 1, 1);
-    layout->addWidget(m_pacing, 2, 0, 1, 2);
-    layout->setRowStretch(0, 3);
-    layout->setRowStretch(1, 2);
+    // The days of the time, those of the volume when shown, then the periods:
+    // the time's across the width, or the time's and the volume's side by side.
+    m_layout = new QGridLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(2);
+    m_layout->addWidget(m_dayView, 0, 0, 1, 2);
+    m_layout->addWidget(m_volumeDayView, 1, 0, 1, 2);
+    m_layout->addWidget(m_periodView, 2, 0, 1, 2);
+    m_layout->addWidget(m_volumePeriodView, 2, 1);
+    m_layout->addWidget(m_pacing, 3, 0, 1, 2);
+    m_layout->setRowStretch(0, 3);
+    m_layout->setRowStretch(2, 2);
     setAutoFillBackground(true);
     setBackground(this, Qt::white);
 }
@@ -299,8 +324,7 @@ void UsageChartView::showNothing(const QString& why) {
     for (QChart* chart : {m_dayChart, m_periodChart, m_volumeDayChart, m_volumePeriodChart}) {
         clear(chart);
     }
-    m_volumeDayView->hide();
-    m_volumePeriodView->hide();
+    showVolume(false);
     m_dayChart->setTitle(why);
     m_periodChart->setTitle(QString());
     m_pacing->clear();
@@ -310,16 +334,25 @@ void UsageChartView::showChart(const UsageChart& c) {
     for (QChart* chart : {m_dayChart, m_periodChart, m_volumeDayChart, m_volumePeriodChart}) {
         clear(chart);
     }
-    drawMeasure(c, c.time, timeMeasure(c), m_dayChart, m_periodChart);
-    // The volume beside the time, for a plan that has one.
-    if (c.volume) {
-        drawMeasure(c, *c.volume, volumeMeasure(*c.volume), m_volumeDayChart, m_volumePeriodChart);
+    const bool volume = c.volume.has_value();
+    drawMeasure(c, c.time, timeMeasure(c), m_dayChart, m_periodChart, volume);
+    // The volume under the time, for a plan that has one.
+    if (volume) {
+        drawMeasure(c, *c.volume, volumeMeasure(*c.volume), m_volumeDayChart, m_volumePeriodChart,
+                    true);
     }
-    m_volumeDayView->setVisible(c.volume.has_value());
-    m_volumePeriodView->setVisible(c.volume.has_value());
+    showVolume(volume);
 
     m_pacing->setText(c.pacing);
     m_pacing->setVisible(!c.pacing.isEmpty());
+}
+
+void UsageChartView::showVolume(bool shown) {
+    m_volumeDayView->setVisible(shown);
+    m_volumePeriodView->setVisible(shown);
+    m_layout->removeWidget(m_periodView);
+    m_layout->addWidget(m_periodView, 2, 0, 1, shown ? 1 : 2);
+    m_layout->setRowStretch(1, shown ? 3 : 0);
 }
 
 void UsageChartView::drawOn(QPaintDevice& device, const QSize& size) {

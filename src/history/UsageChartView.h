@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QPaintDevice;
 
@@ -18,10 +19,10 @@ namespace horodial {
 // day as bars, the cumulated time as a line against the even pace of the
 // plan's hours, today marked) above the plan's last twelve periods, and the
 // plan's daily allowance below. A plan with volumes has the same two charts
-// of its bytes on the right, against its data allowance when it has one. The same widget is shown
-// in the chart window and drawn into a picture. Colours come from the program's palette; lines
-// differ by their dashes as well, and bars have a dark outline, so that a
-// black-and-white print still tells them apart.
+// of its bytes below the time's, against its data allowance when it has one. The same widget is
+// shown in the chart window and drawn into a picture. Colours come from the program's palette;
+// lines differ by their dashes as well, and bars have a dark outline, so that a black-and-white
+// print still tells them apart.
 class UsageChartView : public QWidget {
     Q_OBJECT
 
@@ -47,6 +48,10 @@ class UsageChartView : public QWidget {
     void drawOn(QPaintDevice& device, const QSize& size);
 
   private:
+    // The volume's charts shown or hidden; the time's periods narrowed beside them or widened.
+    void showVolume(bool shown);
+
+    QGridLayout* m_layout;
     QChart* m_dayChart;
     QChart* m_periodChart;
     QChartView* m_dayView;
