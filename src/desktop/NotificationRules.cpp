@@ -122,29 +122,31 @@ bool NotificationRules::once(int plan, const QDate& periodStart, Kind kind, cons
     const QDate today = m_clock.today();
     const QString key = QString::number(plan) + QLatin1Char('-') + kindName(kind);
     const QString value = isoDay(periodStart) + QLatin1Char(' ') + isoDay(today);
-    if (alreadySent(key, value)) {
+    if (alreadySent(key, value, kSent)) {
         return false;
     }
     if (!m_notifier.send(summary, body, urgency)) {
         return false;
     }
-    remember(key, value);
+    remember(key, value, kSent);
     return true;
 }
 
-bool NotificationRules::alreadySent(const QString& key, const QString& value) const {
+bool NotificationRules::alreadySent(const QString& key, const QString& value,
+                                    const QString& group) const {
     QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(kSent);
+    settings.beginGroup(group);
     return settings.value(key).toString() == value;
 }
 
-void NotificationRules::remember(const QString& key, const QString& value) {
+void NotificationRules::remember(const QString& key, const QString& value, const QString& group) {
     QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(kSent);
-    // Only today's entries can stop a notification: the others are forgotten,
-    // which keeps the file to a line for each plan and kind.
+    settings.beginGroup(group);
+    // Only today's entries can stop a notification sent once a day: the others
+    // are forgotten, which keeps the file to a line for each plan and kind.
+    // Those sent once a period hold one line a plan and kind already.
     const QString today = isoDay(m_clock.today());
-    for (const QString& old : settings.childKeys()) {
+    for (const QString& old : group == kSent ? settings.childKeys() : QStringList()) {
         if (!settings.value(old).toString().endsWith(QLatin1Char(' ') + today)) {
             settings.remove(old);
         }
@@ -167,12 +169,8 @@ std::optional<NotificationRules::Kind> NotificationRules::volume(const PlanPacin
     const Kind kind = usedUp ? Kind::VolumeUsedUp : Kind::VolumeLastTenth;
     const QString key = QString::number(share.plan) + QLatin1Char('-') + kindName(kind);
     const QString period = isoDay(share.periodStart);
-    {
-        QSettings settings(m_file, QSettings::IniFormat);
-        settings.beginGroup(kSentInPeriod);
-        if (settings.value(key).toString() == period) {
-            return std::nullopt;
-        }
+    if (alreadySent(key, period, kSentInPeriod)) {
+        return std::nullopt;
     }
     const QString reset = share.nextReset().toString(QStringLiteral("dd/MM"));
     const QString summary = usedUp ? QStringLiteral("Attention Forfait ") + share.name +
@@ -186,15 +184,7 @@ std::optional<NotificationRules::Kind> NotificationRules::volume(const PlanPacin
                          usedUp ? Notifier::Urgency::Critical : Notifier::Urgency::Normal)) {
         return std::nullopt;
     }
-    QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(kSentInPeriod);
-    // One line a plan and kind: the period it was last sent in.
-    settings.setValue(key, period);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        qCWarning(lcNotifications, "notification envoyée non retenue : %s", qUtf8Printable(m_file));
-    }
+    remember(key, period, kSentInPeriod);
     return kind;
 }
 

@@ -73,8 +73,9 @@ class NotificationRules {
     // Sends once for (plan, period, kind, today) and remembers it.
     bool once(int plan, const QDate& periodStart, Kind kind, const QString& summary,
               const QString& body, Notifier::Urgency urgency);
-    bool alreadySent(const QString& key, const QString& value) const;
-    void remember(const QString& key, const QString& value);
+    // What went out, in the group of the warnings sent once a day or once a period.
+    bool alreadySent(const QString& key, const QString& value, const QString& group) const;
+    void remember(const QString& key, const QString& value, const QString& group);
 
     Notifier& m_notifier;
     const Clock& m_clock;

@@ -275,12 +275,7 @@ TEST(PacingOf, VolumesOfTheCurrentPeriodCountAgainstTheAllowance) {
     const int ofB = f.add(1, 0, 0, 8, 3, 2002, b, 1);
     PlanVolumes v;
     v.allowances = {{a, QStringLiteral("Wanadoo"), 250}, {b, QStringLiteral("Ancien"), 100}};
-    v.volumes.entries.resize(f.log.records.size());
-    for (const int n : {inPeriod, before, otherClass, edited, deleted, ofB}) {
-        const TarcomRec& rec = f.log.records[static_cast<std::size_t>(n - 1)];
-        v.volumes.entries[static_cast<std::size_t>(n - 1)] = {
-            n, VolumeFile::keyOf(rec), {quint64(n) * 1000000, quint64(n) * 1000}};
-    }
+    v.volumes = f.volumesOf({inPeriod, before, otherClass, edited, deleted, ofB}, 1000000, 1000);
     // Record `edited` was changed after its volume was kept: the volume is not its own.
     f.log.records[static_cast<std::size_t>(edited - 1)].minute = 5;
 

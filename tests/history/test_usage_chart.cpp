@@ -242,23 +242,19 @@ TEST(UsageChart, VolumeSeriesBesideTheTime) {
     fx.add(1, 0, 0, 4, 3, 2026, other, 1); // no volume kept
     PlanVolumes v;
     v.allowances = {{plan, QStringLiteral("Club"), 1000}};
-    v.volumes.entries.resize(fx.log.records.size());
-    for (const int n : {today, earlier, lastMonth, otherClass}) {
-        const TarcomRec& rec = fx.log.records[std::size_t(n - 1)];
-        v.volumes.entries[std::size_t(n - 1)] = {n, VolumeFile::keyOf(rec), {quint64(n) * 1000, 1}};
-    }
+    v.volumes = fx.volumesOf({today, earlier, lastMonth, otherClass}, 1000, 1);
     const auto chart = usageChart(filesOf(fx), plan, QDate(2026, 3, 10), &v);
     ASSERT_TRUE(chart && chart->volume);
     const UsageSeries& vol = *chart->volume;
     EXPECT_EQ(vol.allowance, 10 * 1000 * 1000 * 1000LL);
     ASSERT_EQ(vol.days.size(), 31u);
-    EXPECT_EQ(vol.days[2], earlier * 1000 + 1);
+    EXPECT_EQ(vol.days[2], earlier * 1001);
     EXPECT_EQ(vol.days[3], 0); // the other class is not the plan's time, nor its volume
-    EXPECT_EQ(vol.days[9], today * 1000 + 1);
-    EXPECT_EQ(vol.cumulated[9], (today + earlier) * 1000 + 2);
+    EXPECT_EQ(vol.days[9], today * 1001);
+    EXPECT_EQ(vol.cumulated[9], (today + earlier) * 1001);
     ASSERT_EQ(vol.periods.size(), 12u);
-    EXPECT_EQ(vol.periods[11], (today + earlier) * 1000 + 2);
-    EXPECT_EQ(vol.periods[10], lastMonth * 1000 + 1);
+    EXPECT_EQ(vol.periods[11], (today + earlier) * 1001);
+    EXPECT_EQ(vol.periods[10], lastMonth * 1001);
     EXPECT_TRUE(chart->pacing.contains(QString::fromUtf8("par jour jusqu'au 31/03, reste")));
 
     EXPECT_FALSE(usageChart(filesOf(fx), other, QDate(2026, 3, 10), &v)->volume);
