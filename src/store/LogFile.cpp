@@ -126,7 +126,8 @@ StoreResult<LogFile::Snapshot> LogFile::readAll() const {
     return s;
 }
 
-StoreResult<int> LogFile::append(const TarcomRec& fields, const std::optional<TrafficVolume>& volume) {
+StoreResult<int> LogFile::append(const TarcomRec& fields,
+                                 const std::optional<TrafficVolume>& volume) {
     RecordTable t = table();
     if (auto e = t.open(RecordFile::Mode::ReadWrite)) {
         return e;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kMark[4] = {'H', 'V', 'O', 'L'};
 constexpr quint16 kVersion = 1;
-constexpr qint64 kCountAt = 8;     // offset of the count in the header
+constexpr qint64 kCountAt = 8; // offset of the count in the header
 constexpr qint64 kHeaderCrcAt = 12;
 constexpr qint64 kEntryCrcAt = 32;
 

@@ -13,8 +13,8 @@ namespace {
 
 const QStringList& dataFileNames() {
     static const QStringList names = {
-        QStringLiteral("tarcom.don"), QStringLiteral("fai.don"),   QStringLiteral("fai2.don"),
-        QStringLiteral("fai3.don"),   QStringLiteral("assoc.don"), QStringLiteral("temp.don"),
+        QStringLiteral("tarcom.don"),  QStringLiteral("fai.don"),   QStringLiteral("fai2.don"),
+        QStringLiteral("fai3.don"),    QStringLiteral("assoc.don"), QStringLiteral("temp.don"),
         QStringLiteral("volumes.don"),
     };
     return names;
@@ -190,7 +190,8 @@ void checkVolumes(const QByteArray& v, QStringList& faults) {
     }
     if (v.size() < 16 || !v.startsWith("HVOL") || at<quint16>(v, 5) != 1 ||
         at<quint16>(v, 7) != 36 || at<quint16>(v, 13) != crc16(v, 0, 12)) {
-        faults << QStringLiteral("volumes.don: header %1").arg(QString::fromLatin1(v.left(16).toHex(' ')));
+        faults << QStringLiteral("volumes.don: header %1")
+                      .arg(QString::fromLatin1(v.left(16).toHex(' ')));
         return;
     }
     const quint32 count = at<quint32>(v, 9);

@@ -32,12 +32,14 @@ std::optional<TrafficVolume> shownVolume(const TempDataDir& dir, int n) {
 TEST(VolumeFile, AppendWithAVolumeWritesHeaderAndEntry) {
     TempDataDir dir;
     LogFile log(dir.path());
-    ASSERT_EQ(log.append(connection(1, 5, 30, 5, 3, 2002, 2, 1), TrafficVolume{123456789012, 987654})
-                  .value(),
-              1);
-    EXPECT_EQ(dir.read(kVolumes),
-              hex("48564F4C 0100 2400 01000000 4626 0000"
-                  "01000000 01051E0503D20702000001 00 141A99BE1C000000 06120F0000000000 C3EA 0000"));
+    ASSERT_EQ(
+        log.append(connection(1, 5, 30, 5, 3, 2002, 2, 1), TrafficVolume{123456789012, 987654})
+            .value(),
+        1);
+    EXPECT_EQ(
+        dir.read(kVolumes),
+        hex("48564F4C 0100 2400 01000000 4626 0000"
+            "01000000 01051E0503D20702000001 00 141A99BE1C000000 06120F0000000000 C3EA 0000"));
     EXPECT_EQ(shownVolume(dir, 1), (TrafficVolume{123456789012, 987654}));
 }
 

@@ -89,7 +89,8 @@ void folderWithVolumes(const QString& folder) {
     ASSERT_TRUE(log.append(connection(0, 10, 0, 5, 3, 2002, 1, 1), TrafficVolume{1000, 100}).ok());
     ASSERT_TRUE(log.append(connection(1, 2, 3, 6, 3, 2002, 3, 2), TrafficVolume{2000, 200}).ok());
     FolderBytes files = test::readDataFiles(folder);
-    files[VolumeFile::fileName()] = test::readDataFiles(scratch.path()).value(VolumeFile::fileName());
+    files[VolumeFile::fileName()] =
+        test::readDataFiles(scratch.path()).value(VolumeFile::fileName());
     test::writeDataFiles(folder, files);
 }
 
