@@ -1,10 +1,11 @@
 // What a connected tick adds to count the bytes a connection carries: the two
 // counters of the interface read, their growth added up and, when they grew,
-// our connection record written whole. Measured on the
+// our connection record written whole and the strip's texts made. Measured on the
 // loopback interface, in a folder beside the running directory (a disk, not
 // a memory file system, where one exists).
 #include "monitor/TrafficCount.h"
 #include "platform/InterfaceCounters.h"
+#include "shared/VolumeText.h"
 #include "store/ConnectionStateFile.h"
 
 #include <QDir>
@@ -60,6 +61,11 @@ void BM_CountingTickBusyLink(benchmark::State& state) {
                 state.SkipWithError("write failed");
                 return;
             }
+            // The strip's volume so far and its tooltip's rates.
+            benchmark::DoNotOptimize(runningVolumeText(count.received(), count.sent()));
+            benchmark::DoNotOptimize(ratesText(count.received(), count.sent(),
+                                               double(count.lastStep().received),
+                                               double(count.lastStep().sent)));
         }
     }
 }

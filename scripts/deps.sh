@@ -27,4 +27,4 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
     python3-dbusmock python3-dbus poppler-utils clang-format xvfb openbox trayer xdotool
     x11-utils desktop-file-utils appstream libglib2.0-bin sway grim wtype jq qt6-wayland
     libwayland-dev util-linux cups-daemon cups-client cups-filters dex dunst faketime dbus-bin
-    network-manager iproute2)
+    network-manager iproute2 python3)

@@ -101,6 +101,11 @@ const QList<OptionInfo>& optionTable() {
          QStringLiteral("Avec --report : ajoute le temps par jour de chaque forfait actif jusqu'à "
                         "la remise à zéro et le jour où il sera épuisé à ce rythme."),
          UseReport},
+        {{QStringLiteral("volume")},
+         QString(),
+         QStringLiteral("Avec --report : ajoute les octets reçus et envoyés de chaque forfait "
+                        "montré, pour les connexions dont le volume a été compté."),
+         UseReport},
         {{QStringLiteral("size")},
          QStringLiteral("LxH"),
          QStringLiteral("Avec --chart : la taille de l'image en pixels (par défaut 640x480)."),
@@ -249,6 +254,7 @@ std::optional<QString> readReportValues(const QCommandLineParser& parser, Report
     }
     r.mode = range ? DateMode::ChosenRange : all ? DateMode::All : DateMode::CurrentPeriod;
     r.pacing = parser.isSet(QStringLiteral("pacing"));
+    r.volume = parser.isSet(QStringLiteral("volume"));
     return std::nullopt;
 }
 
@@ -533,6 +539,7 @@ QString usageText() {
         "  horodial [--data-dir DOSSIER] [--dialup nm|ppp|sim:FICHIER] [--verbose]\n"
         "  horodial --report [--data-dir DOSSIER] [--date AAAA-MM-JJ] [--plan N]\n"
         "                    [--range AAAA-MM-JJ:AAAA-MM-JJ | --all] [--pacing]\n"
+        "                    [--volume]\n"
         "  horodial --export csv|json [--data-dir DOSSIER] [--date AAAA-MM-JJ]\n"
         "                    [--plan N] [--range AAAA-MM-JJ:AAAA-MM-JJ | --all]\n"
         "  horodial --chart FICHIER.png|FICHIER.svg [--data-dir DOSSIER] [--plan N]\n"

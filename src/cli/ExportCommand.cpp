@@ -18,6 +18,9 @@ int exportMain(const ReportRequest& request, ExportFormat format, QTextStream& o
         err << prefix << why << Qt::endl;
         return 2;
     }
+    if (!files->volumeProblem.isEmpty()) {
+        err << prefix << files->volumeProblem << Qt::endl;
+    }
     const QByteArray bytes = exportBytes(exportTable(*files, request), format);
 
     // The bytes go to the stream's device as they are; a stream without one

@@ -4,8 +4,25 @@
 
 #include "history/HistoryFiles.h"
 #include "history/Pacing.h"
+#include "shared/VolumeText.h"
 
 namespace horodial {
+
+QString planVolumeLine(const PlanFiles::Snapshot& plans, const PlanTotal& total) {
+    QString line =
+        plans.plans[static_cast<std::size_t>(total.plan - 1)].rec.name() + QStringLiteral(" : ");
+    if (total.withVolume == 0) {
+        return line + QStringLiteral("volume inconnu");
+    }
+    line += receivedSentText(total.volume.received, total.volume.sent);
+    if (total.withVolume < total.connections) {
+        line += QStringLiteral(" (volume connu pour %1 connexion%2 sur %3)")
+                    .arg(total.withVolume)
+                    .arg(total.withVolume > 1 ? QStringLiteral("s") : QString())
+                    .arg(total.connections);
+    }
+    return line;
+}
 
 int reportMain(const ReportRequest& o, QTextStream& out, QTextStream& err) {
     QString why;
@@ -42,6 +59,9 @@ int reportMain(const ReportRequest& o, QTextStream& out, QTextStream& err) {
     for (std::size_t k = 0; k < files->active.lines.size(); ++k) {
         out << bars->bars[k].caption << '\n';
     }
+    if (!files->volumeProblem.isEmpty()) {
+        err << QStringLiteral("horodial --report : ") << files->volumeProblem << Qt::endl;
+    }
     if (o.pacing) {
         // A plan with a data allowance gets a second line, for its volume. An
         // allowance file that cannot be read is told, and the time lines stay.
@@ -56,6 +76,11 @@ int reportMain(const ReportRequest& o, QTextStream& out, QTextStream& err) {
             if (p.allowanceBytes) {
                 out << volumePacingLine(p) << '\n';
             }
+        }
+    }
+    if (o.volume) {
+        for (const PlanTotal& t : result.planTotals) {
+            out << planVolumeLine(files->plans, t) << '\n';
         }
     }
     out.flush();

@@ -39,7 +39,7 @@ ExportRow rowOf(const TarcomRec& r, int slot) {
 // A full log makes tens of thousands of rows: they are written straight into
 // the output's bytes, each piece once.
 
-void appendNumber(QByteArray& out, qint64 v) {
+template <class Integer> void appendNumber(QByteArray& out, Integer v) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
     out.append(digits, end - digits);
@@ -89,7 +89,7 @@ double euros(double francs) {
 // ---- CSV ----
 
 const char kCsvHeader[] = "numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
-                          "euros,francs\r\n";
+                          "euros,francs,octets_recus,octets_envoyes\r\n";
 
 QByteArray csvField(const QString& field) {
     QByteArray bytes = field.toUtf8();
@@ -163,6 +163,18 @@ void appendJsonDuration(QByteArray& out, qint64 seconds) {
     out.append('"');
 }
 
+// The bytes received and sent, each a number or null.
+void appendJsonVolume(QByteArray& out, const std::optional<TrafficVolume>& v) {
+    out.append(",\"octets_recus\":");
+    if (v) {
+        appendNumber(out, v->received);
+        out.append(",\"octets_envoyes\":");
+        appendNumber(out, v->sent);
+    } else {
+        out.append("null,\"octets_envoyes\":null");
+    }
+}
+
 // The names of the tariff classes, each once.
 const std::array<QByteArray, 256>& tariffNames(bool json) {
     static const auto table = [](bool quoted) {
@@ -223,7 +235,9 @@ ExportTable exportTable(const HistoryFiles& files, const ReportRequest& request)
     ExportTable t;
     t.rows.reserve(shown.shownSlots.size());
     for (const int slot : shown.shownSlots) {
-        t.rows.push_back(rowOf(files.log.records[static_cast<std::size_t>(slot - 1)], slot));
+        const TarcomRec& rec = files.log.records[static_cast<std::size_t>(slot - 1)];
+        t.rows.push_back(rowOf(rec, slot));
+        t.rows.back().volume = files.volumes.volumeOf(slot, rec);
     }
     t.planNames.resize(files.plans.plans.size() + 1);
     for (std::size_t d = 1; d < t.planNames.size(); ++d) {
@@ -240,6 +254,9 @@ ExportTable exportTable(const HistoryFiles& files, const ReportRequest& request)
             total.hours = rec.heures;
         }
         total.active = rec.active();
+        if (p.withVolume > 0) {
+            total.volume = p.volume;
+        }
         t.totals.push_back(total);
     }
     t.totalSeconds = shown.totalSeconds;
@@ -302,6 +319,14 @@ QByteArray exportCsv(const ExportTable& table) {
         if (r.francs) {
             appendAmount(out, *r.francs);
         }
+        out.append(',');
+        if (r.volume) {
+            appendNumber(out, r.volume->received);
+            out.append(',');
+            appendNumber(out, r.volume->sent);
+        } else {
+            out.append(',');
+        }
         out.append("\r\n");
     }
     return out;
@@ -343,6 +368,7 @@ QByteArray exportJson(const ExportTable& table) {
         out.append(",\"nom_tarif\":");
         out.append(tariffs[static_cast<std::size_t>(r.tariff & 0xFF)]);
         appendJsonCost(out, r.francs);
+        appendJsonVolume(out, r.volume);
         out.append('}');
     }
 
@@ -364,7 +390,9 @@ QByteArray exportJson(const ExportTable& table) {
         } else {
             out.append("null");
         }
-        out.append(p.active ? ",\"actif\":true}" : ",\"actif\":false}");
+        out.append(p.active ? ",\"actif\":true" : ",\"actif\":false");
+        appendJsonVolume(out, p.volume);
+        out.append('}');
     }
 
     out.append("],\n\"total\":{");

@@ -29,7 +29,8 @@ struct ExportRow {
     int seconds = 0;
     int plan = 0;
     int tariff = 0;
-    std::optional<double> francs; // the cost, unrounded; none where the history shows none
+    std::optional<double> francs;        // the cost, unrounded; none where the history shows none
+    std::optional<TrafficVolume> volume; // the bytes carried; none where they were not counted
 
     qint64 totalSeconds() const { return qint64(hours) * 3600 + minutes * 60 + seconds; }
     // Whether the stored day, month and year make a date of years 1 to 9999.
@@ -43,6 +44,8 @@ struct ExportPlanTotal {
     qint64 forfaitSeconds = 0; // class 1 alone
     std::optional<int> hours;  // the hours per period of a fixed-hours plan
     bool active = false;
+    // The bytes of its connections that have a volume; none when none has.
+    std::optional<TrafficVolume> volume;
 };
 
 struct ExportTimeLeft {

@@ -138,6 +138,9 @@ HistoryResult buildHistory(const HistoryInput& in, HistoryLineSink* lines) {
     const auto tableSize = static_cast<std::size_t>(nbfai) + 1;
     std::vector<Totals> tot(tableSize);
     std::vector<Totals> forf(tableSize);
+    std::vector<PlanTotal> counted(tableSize);
+    const VolumeFile::Snapshot* volumes =
+        in.volumes && !in.volumes->entries.empty() ? in.volumes : nullptr;
     std::vector<QString> names(tableSize);
     for (int d = 1; d <= nbfai; ++d) {
         names[static_cast<std::size_t>(d)] =
@@ -199,6 +202,16 @@ HistoryResult buildHistory(const HistoryInput& in, HistoryLineSink* lines) {
             lastForfaitPlan = fai;
         }
 
+        PlanTotal& planCount = counted[p];
+        ++planCount.connections;
+        if (volumes) {
+            if (const auto v = volumes->volumeOf(n, r)) {
+                planCount.volume.received += v->received;
+                planCount.volume.sent += v->sent;
+                ++planCount.withVolume;
+            }
+        }
+
         if (const Charge c = chargeOf(r.tarif, r.heure, r.minute, r.seconde); c.francs) {
             totalCost += *c.francs;
             out.hasCost = true;
@@ -235,7 +248,11 @@ HistoryResult buildHistory(const HistoryInput& in, HistoryLineSink* lines) {
         Totals& t = tot[p];
         carry(t);
         if (t.heu != 0 || t.min != 0 || t.sec != 0) {
-            out.planTotals.push_back({d, secondsOf(t), secondsOf(forf[p])});
+            PlanTotal total = counted[p];
+            total.plan = d;
+            total.seconds = secondsOf(t);
+            total.forfaitSeconds = secondsOf(forf[p]);
+            out.planTotals.push_back(total);
         }
 
         if (in.planFilter == -1) {

@@ -5,6 +5,7 @@
 #include "shared/Tariff.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
+#include "store/VolumeFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,8 @@ struct HistoryInput {
     const ActivePlans* active = nullptr; // the start-up's tables; built from plans when null
     int resol = 1024;
     int barFullWidth = 0; // width of the first plan label, in twips
+    // The bytes each record carried, where they were counted; none: no volumes.
+    const VolumeFile::Snapshot* volumes = nullptr;
 };
 
 // What a build changes on one of the six plan lines.
@@ -75,6 +78,10 @@ struct PlanTotal {
     int plan = 0;
     qint64 seconds = 0;
     qint64 forfaitSeconds = 0;
+    int connections = 0;
+    // The bytes of those of its connections that have a volume, and how many they are.
+    TrafficVolume volume;
+    int withVolume = 0;
 };
 
 struct HistoryResult {
@@ -91,7 +98,8 @@ struct HistoryResult {
     // The figures behind the texts, for readers other than the window.
     // The log slot (1-based) of each connection line of list2, in its order.
     std::vector<int> shownSlots;
-    // Each plan with some time shown, in plan-number order.
+    // Each plan with some time shown, in plan-number order. A build of the
+    // current period for every plan gives each plan's use of its period.
     std::vector<PlanTotal> planTotals;
     qint64 totalSeconds = 0;
     double totalFrancs = 0; // the sum of the shown costs, unrounded

@@ -2,6 +2,7 @@
 
 #include "history/DateRangeFrame.h"
 #include "history/HistoryBuilder.h"
+#include "history/HistoryFiles.h"
 #include "history/HistoryFrame.h"
 #include "history/Pacing.h"
 #include "history/PlanLinesFrame.h"
@@ -84,8 +85,14 @@ void HistoryController::chartar() {
         return;
     }
 
+    StoreError volumeProblem;
+    const VolumeFile::Snapshot volumes = readHistoryVolumes(m_apppath, volumeProblem);
+    reportVolumeProblem(volumeProblem);
+    m_history.showVolumes(volumes.matchedTo(log.value().records));
+
     in.log = &log.value();
     in.plans = &plans.value();
+    in.volumes = &volumes;
     in.active = &m_planLines.activePlans();
     in.barFullWidth = m_planLines.barFullWidth();
     m_shown.folder = m_apppath;
@@ -102,10 +109,15 @@ void HistoryController::chartar() {
     m_planLines.showBars(r.bars);
     if (in.mode == DateMode::CurrentPeriod && in.planFilter == -1) {
         const QDate day(in.todayYear, in.todayMonth, in.todayDay);
-        // Allowances that cannot be read count no volume here; the plan window tells why.
-        const auto volumes = readPlanVolumes(m_apppath);
+        // The plans with a data allowance count the volumes read above. Allowances
+        // that cannot be read count no volume here; the plan window tells why.
+        auto allowances = PlanAllowances(m_apppath).readAll();
+        std::optional<PlanVolumes> planVolumes;
+        if (allowances.ok() && !allowances.value().empty()) {
+            planVolumes = PlanVolumes{std::move(allowances.value()), volumes};
+        }
         m_planLines.showPacing(planUses(r, log.value(), plans.value(), m_planLines.activePlans(),
-                                        day, volumes.ok() ? &volumes.value() : nullptr),
+                                        day, planVolumes ? &*planVolumes : nullptr),
                                day);
         emit pacingShown();
     }
@@ -113,6 +125,17 @@ void HistoryController::chartar() {
     // The lines went straight into the list's store: a full log's lines are
     // neither copied nor made one text each.
     m_history.showHistory(std::move(r));
+}
+
+void HistoryController::reportVolumeProblem(const StoreError& problem) {
+    // Told once: the history is built again at every change.
+    if (problem.text == m_volumeProblemTold) {
+        return;
+    }
+    m_volumeProblemTold = problem.text;
+    if (problem) {
+        m_dialogs.inform(errorNumberColonText(problem.code, problem.text));
+    }
 }
 
 void HistoryController::showNothingBuilt() {

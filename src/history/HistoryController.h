@@ -72,6 +72,8 @@ class HistoryController : public QObject {
   private:
     // What a rebuild that could not read its files leaves shown.
     void showNothingBuilt();
+    // Tells a trouble with volumes.don once, when it differs from the last told.
+    void reportVolumeProblem(const StoreError& problem);
     // The date filter changed: the date panel opens for the chosen range.
     void showRangePanel(int dateMode);
 
@@ -87,6 +89,7 @@ class HistoryController : public QObject {
     ReportRequest m_shown;
     int m_resol = 1024;
     int m_chartarRuns = 0;
+    QString m_volumeProblemTold; // the last trouble with volumes.don shown, empty when none
 };
 
 } // namespace horodial

@@ -25,6 +25,7 @@ HistoryInput HistoryFiles::inputFor(const ReportRequest& r) const {
     in.todayMonth = r.today.month();
     in.todayYear = r.today.year();
     in.active = &active;
+    in.volumes = &volumes;
     in.resol = kResol;
     const int layout = effectiveLayout(log.tailecr, kResol);
     in.barFullWidth = layoutPlacement(layout).label9First.width.value_or(0);
@@ -44,6 +45,17 @@ HistoryResult HistoryFiles::periodBuild(const ReportRequest& request) const {
 
 bool HistoryFiles::isPeriodBuild(const ReportRequest& request) {
     return request.mode == DateMode::CurrentPeriod && request.planFilter == -1;
+}
+
+VolumeFile::Snapshot readHistoryVolumes(const QString& folder, StoreError& problem) {
+    const VolumeFile file(folder);
+    auto read = file.readAll();
+    if (!read.ok()) {
+        problem = read.error();
+        return {};
+    }
+    problem = file.damageOf(read.value());
+    return std::move(read.value());
 }
 
 std::optional<HistoryFiles> readHistoryFiles(const QString& folder, QString& why) {
@@ -69,6 +81,9 @@ std::optional<HistoryFiles> readHistoryFiles(const QString& folder, QString& why
     files.log = std::move(log.value());
     files.plans = std::move(plans.value());
     files.active = activePlansFrom(files.plans);
+    StoreError problem;
+    files.volumes = readHistoryVolumes(path, problem);
+    files.volumeProblem = problem.text;
     return files;
 }
 

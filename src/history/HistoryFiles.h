@@ -18,6 +18,10 @@ struct HistoryFiles {
     LogFile::Snapshot log;
     PlanFiles::Snapshot plans;
     ActivePlans active;
+    VolumeFile::Snapshot volumes;
+    // Why volumes.don could not be read whole (damaged, unreadable): the
+    // history is built without the volumes it lacks. Empty when it was.
+    QString volumeProblem;
 
     // The input of a build over these files with a request's filters. It points
     // into this object, which must outlive it.
@@ -30,6 +34,10 @@ struct HistoryFiles {
     // Whether a request's own build is that one.
     static bool isPeriodBuild(const ReportRequest& request);
 };
+
+// The volumes of a data folder for a history: what could be read, and in
+// problem why some or all could not (empty when none).
+VolumeFile::Snapshot readHistoryVolumes(const QString& folder, StoreError& problem);
 
 // Reads the log and the plan files of a data folder. Nothing when the folder
 // is missing or a file cannot be read; `why` then says so in one line.

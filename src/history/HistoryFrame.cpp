@@ -254,6 +254,10 @@ HistoryLineSink& HistoryFrame::nextHistoryLines() {
     return m_list2Model->nextLines();
 }
 
+void HistoryFrame::showVolumes(std::vector<std::optional<TrafficVolume>> volumes) {
+    m_list2Model->setVolumes(std::move(volumes));
+}
+
 void HistoryFrame::showHistory(HistoryResult&& r) {
     if (!r.list2.empty()) {
         HistoryLineSink& next = m_list2Model->nextLines();

@@ -73,6 +73,9 @@ class HistoryFrame : public QObject {
     // count, and the history lines put into nextHistoryLines() (or those of
     // the result when it kept them).
     void showHistory(HistoryResult&& r);
+    // The bytes each log record carried (record n at index n - 1), each line's
+    // tooltip; set before showHistory.
+    void showVolumes(std::vector<std::optional<TrafficVolume>> volumes);
     // Puts the lines shown in the display order (1: newest first).
     void reorder(qint16 ordre);
     void applyLayout(const CommonPlacement& common, const LayoutPlacement& l);

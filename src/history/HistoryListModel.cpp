@@ -1,5 +1,7 @@
 #include "history/HistoryListModel.h"
 
+#include "shared/VolumeText.h"
+
 #include <utility>
 
 namespace horodial {
@@ -28,6 +30,10 @@ void HistoryListModel::reorder(int ordretri) {
     endResetModel();
 }
 
+void HistoryListModel::setVolumes(std::vector<std::optional<TrafficVolume>> volumes) {
+    m_volumes = std::move(volumes);
+}
+
 int HistoryListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
 }
@@ -44,6 +50,14 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
         return m_shown.data(row);
     case YearRole:
         return m_shown.year(row);
+    case Qt::ToolTipRole: {
+        const int slot = m_shown.data(row);
+        if (slot < 1 || static_cast<std::size_t>(slot) > m_volumes.size()) {
+            return {};
+        }
+        const auto& v = m_volumes[static_cast<std::size_t>(slot - 1)];
+        return v ? QVariant(receivedSentText(v->received, v->sent)) : QVariant();
+    }
     default:
         return {};
     }

@@ -122,8 +122,7 @@ std::vector<PlanUse> planUses(const HistoryResult& periodBuild, const LogFile::S
             if (line.numfor > 0 && line.numfor <= nbfai) {
                 if (const auto centiGo =
                         PlanAllowances::of(volumes->allowances, line.numfor, line.nomfor)) {
-                    allowance[static_cast<std::size_t>(line.numfor)] =
-                        *centiGo * (kBytesPerGo / 100);
+                    allowance[static_cast<std::size_t>(line.numfor)] = *centiGo * kBytesPerGo / 100;
                 }
             }
         }

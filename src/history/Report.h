@@ -17,6 +17,7 @@ struct ReportRequest {
     RangeEnd start; // both ends of the period for DateMode::ChosenRange
     RangeEnd end;
     bool pacing = false; // add each active plan's daily allowance after the report
+    bool volume = false; // add each shown plan's bytes received and sent after the report
 };
 
 } // namespace horodial

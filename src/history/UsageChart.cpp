@@ -106,7 +106,7 @@ std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const 
     bool anyVolume = false;
     if (volumes != nullptr && fixedHours) {
         if (const auto centiGo = PlanAllowances::of(volumes->allowances, plan, p.rec.nom)) {
-            volume.allowance = *centiGo * (kBytesPerGo / 100);
+            volume.allowance = *centiGo * kBytesPerGo / 100;
         }
     }
     const HistoryResult now = planBuild(files, plan, DateMode::CurrentPeriod, today);

@@ -506,14 +506,23 @@ bool EntryFrame::Command1_Click() {
         return false;
     }
     const TarcomRec rec = newRecord(t, choice());
+    // A record typed by hand has no volume: only the connection awaiting
+    // recording brings one.
+    const std::optional<TrafficVolume> volume =
+        m_state.nonenreg != 0 ? m_awaitedVolume : std::nullopt;
     StoreResult<int> appended = 0;
+    LogFile log(m_folder);
     {
         BusyPointer busy;
-        appended = LogFile(m_folder).append(rec);
+        appended = log.append(rec, volume);
     }
     if (!appended.ok()) {
         recordingFailed(appended.error());
         return false;
+    }
+    if (volume && log.volumeError()) {
+        // Recorded, without its volume.
+        reportStoreError(log.volumeError());
     }
     if (m_state.autoenreg != 0) {
         emit connectionRecorded(noticeDuration(rec), noticePlan(Combo5->currentText()));
@@ -522,6 +531,7 @@ bool EntryFrame::Command1_Click() {
     finishWrite(LogChange::Recorded);
     if (m_state.nonenreg != 0) {
         m_state.nonenreg = 0;
+        m_awaitedVolume.reset();
         emit awaitedConnectionSettled(true);
     }
     return true;
@@ -581,6 +591,7 @@ void EntryFrame::Command10_Click() {
     emit closed();
     if (m_state.nonenreg != 0) {
         m_state.nonenreg = 0;
+        m_awaitedVolume.reset();
         emit awaitedConnectionSettled(false);
     }
 }

@@ -4,10 +4,12 @@
 #include "log/EntryPanel.h"
 #include "log/EntryRules.h"
 #include "store/PlanFiles.h"
+#include "store/VolumeFile.h"
 
 #include <QFrame>
 
 #include <array>
+#include <optional>
 
 class QKeyEvent;
 class QCheckBox;
@@ -65,6 +67,9 @@ class EntryFrame : public QFrame {
     // A finished connection awaits recording: its duration in the fields and the
     // panel in front; with onlyPlan the plan list's first line is chosen.
     void fillForAwaitedConnection(const std::array<QString, 3>& duration, bool onlyPlan);
+    // The bytes the connection awaiting recording carried (none when they were
+    // not counted): kept with it when "Enregistrer" records it, and only then.
+    void awaitVolume(const std::optional<TrafficVolume>& volume) { m_awaitedVolume = volume; }
     // The monitor takes the panel over at a connection's end: a change in
     // progress is given up, "Fermer" runs with its own questions about a
     // connection still waiting, "Enregistrer" is shown and "Supprimer" hidden.
@@ -178,8 +183,9 @@ class EntryFrame : public QFrame {
     const Twips& m_twips;
     QString m_folder;
     EntryPanel m_panel;
-    int m_slot = 0;    // record loaded for change
-    int m_label33 = 0; // its line in the history list
+    int m_slot = 0;                               // record loaded for change
+    std::optional<TrafficVolume> m_awaitedVolume; // of the connection awaiting recording
+    int m_label33 = 0;                            // its line in the history list
     // The field a key was pressed in, and its text before that key.
     QObject* m_keyField = nullptr;
     QString m_textAtKeyPress;

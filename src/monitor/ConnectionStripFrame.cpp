@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -54,16 +55,26 @@ ConnectionStripFrame::ConnectionStripFrame(QWidget* parent) : QFrame(parent) {
     auto* a = makeLabel(this, "LabelA", QStringLiteral("à :"));
     Label22 = makeLabel(this, "Label22");
     const QFont fixed = fixedPitchFont(8.25);
-    for (QLabel* value : {Label23, Label21, Label22}) {
+    // Room for the longest text each takes, so that nothing moves as they change.
+    const std::pair<QLabel*, QString> values[] = {{Label23, QStringLiteral(" 2h10' 0''")},
+                                                  {Label21, QStringLiteral("25:10:00")},
+                                                  {Label22, QStringLiteral("Fin anormale")}};
+    for (const auto& [value, longest] : values) {
         value->setFont(fixed);
-        // Room for the longest text each takes (" 2h10' 0''", "25:10:00", "Fin anormale").
-        value->setMinimumWidth(
-            QFontMetrics(fixed).horizontalAdvance(QStringLiteral("Fin anormale")));
+        value->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(longest));
     }
+    // The volume so far takes the room left before the pictures, in a smaller size.
     for (QLabel* l : {Label13, Label23, de, Label21, a, Label22}) {
         row->addWidget(l);
     }
-    row->addStretch(1);
+    // The volume takes the room left before the pictures, whatever its text: where
+    // that is too little its text ends with an ellipsis (the tooltip tells it
+    // whole), and nothing else moves.
+    m_volume = makeLabel(this, "LabelVolume");
+    m_volume->setFont(fixedPitchFont(7));
+    m_volume->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_volume->installEventFilter(this);
+    row->addWidget(m_volume, 1);
 
     // The pictures share one place at the right end.
     auto* place = new QWidget(this);
@@ -93,6 +104,34 @@ void ConnectionStripFrame::setStart(const QString& text) {
 }
 void ConnectionStripFrame::setEnd(const QString& text) {
     Label22->setText(text);
+}
+
+void ConnectionStripFrame::setVolume(const QString& text, const QString& tip) {
+    m_volumeText = text;
+    m_volume->setToolTip(tip);
+    fitVolume();
+}
+
+void ConnectionStripFrame::fitVolume() {
+    const QString shown = m_volume->fontMetrics().elidedText(m_volumeText, Qt::ElideRight,
+                                                             m_volume->contentsRect().width());
+    if (shown != m_volume->text()) {
+        m_volume->setText(shown);
+    }
+}
+
+bool ConnectionStripFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_volume && event->type() == QEvent::Resize) {
+        fitVolume();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+QString ConnectionStripFrame::volume() const {
+    return m_volumeText;
+}
+QString ConnectionStripFrame::volumeTip() const {
+    return m_volume->toolTip();
 }
 
 QString ConnectionStripFrame::heading() const {

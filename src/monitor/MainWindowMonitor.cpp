@@ -110,6 +110,8 @@ void MainWindowMonitor::askRecovery() {
         if (m_lastReading.measured) {
             m_tick.awaitRecording(m_lastReading.measured->sequence);
         }
+        m_panels.entry.awaitVolume(m_lastReading.measured ? m_lastReading.measured->volume()
+                                                          : std::nullopt);
         m_window.showWindow(true);
         m_panels.entry.fillFromRecovery(q.hours, q.minutes, q.seconds, q.day, q.plan);
     }
@@ -131,6 +133,7 @@ void MainWindowMonitor::resumeAwaitedConnection() {
     if (measured) {
         m_tick.awaitRecording(r.measured->sequence);
     }
+    m_panels.entry.awaitVolume(measured ? r.measured->volume() : std::nullopt);
     if (c.error) {
         m_services.dialogs.inform(errorNumber(c.error.code));
     }
@@ -189,6 +192,10 @@ void MainWindowMonitor::showEnd(const QString& text) {
 
 void MainWindowMonitor::showDuration(const QString& text) {
     Frame6->setDuration(text);
+}
+
+void MainWindowMonitor::showVolume(const QString& text, const QString& rate) {
+    Frame6->setVolume(text, rate);
 }
 
 void MainWindowMonitor::setCaption(const QString& caption) {
@@ -321,6 +328,10 @@ void MainWindowMonitor::showRecordButton() {
 
 void MainWindowMonitor::choosePlan(int plan) {
     m_panels.entry.choosePlan(plan);
+}
+
+void MainWindowMonitor::awaitVolume(const std::optional<TrafficVolume>& volume) {
+    m_panels.entry.awaitVolume(volume);
 }
 
 void MainWindowMonitor::pressRecord() {

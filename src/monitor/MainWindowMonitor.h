@@ -65,6 +65,7 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     void showStart(const QString& text) override;
     void showEnd(const QString& text) override;
     void showDuration(const QString& text) override;
+    void showVolume(const QString& text, const QString& rate) override;
     void setCaption(const QString& caption) override;
     void raiseStrip() override;
     void blinkPlan(int line, bool on) override;
@@ -81,6 +82,7 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     void selectPlanItem(int index) override;
     void hideFiltersAndTariffBar() override;
     void applyCalcultps(const CalcultpsResult& result) override;
+    void awaitVolume(const std::optional<TrafficVolume>& volume) override;
     void bringWindowUp() override;
     void showTips() override;
     void showRecordButton() override;

@@ -9,6 +9,7 @@
 #include "shared/MainState.h"
 #include "shared/Product.h"
 #include "shared/TimeText.h"
+#include "shared/VolumeText.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
 
@@ -150,7 +151,11 @@ void MonitorTick::countTraffic() {
         m_interface = asked;
         reading = m_dialup.counters(m_interface);
     }
-    if (!m_traffic.add(m_interface, reading)) {
+    const qint64 now = m_clock.monotonicMsecs();
+    const qint64 interval = now - std::exchange(m_lastReadingMs, now);
+    const bool grew = m_traffic.add(m_interface, reading);
+    showTraffic(grew, interval);
+    if (!grew) {
         return;
     }
     // Kept at once, so that the program killed loses at most this second's
@@ -158,6 +163,19 @@ void MonitorTick::countTraffic() {
     // write of the same record reports it.
     m_conn.setVolume(m_traffic.received(), m_traffic.sent());
     (void)m_conn.saveVolume();
+}
+
+void MonitorTick::showTraffic(bool grew, qint64 intervalMs) {
+    if (!m_traffic.counting() || (!grew && m_trafficShown && !m_rateShown)) {
+        return;
+    }
+    const TrafficCount::Reading step = m_traffic.lastStep();
+    const double seconds = intervalMs > 0 ? intervalMs / 1000.0 : 1.0;
+    m_strip.showVolume(runningVolumeText(m_traffic.received(), m_traffic.sent()),
+                       ratesText(m_traffic.received(), m_traffic.sent(), step.received / seconds,
+                                 step.sent / seconds));
+    m_trafficShown = true;
+    m_rateShown = grew;
 }
 
 bool MonitorTick::overSince(quint32 sequence) const {
@@ -181,6 +199,9 @@ void MonitorTick::risingEdge() {
     // The counting starts from the interface's counters as they stand now.
     m_traffic.begin();
     m_interface.clear();
+    m_strip.showVolume(QString(), QString());
+    m_trafficShown = false;
+    m_rateShown = false;
     m_interfaceAskedMs = std::numeric_limits<qint64>::min() / 2;
     countTraffic();
     m_pictures.show(P::Image2);
@@ -298,6 +319,12 @@ void MonitorTick::fallingEdge(qint64 seconds) {
     // already time the next connection.
     const quint32 sequence = m_conn.sequence();
     const QDateTime startLocal = m_conn.startLocal();
+    // The bytes carried go with the connection to its recording, when they were counted.
+    const std::optional<TrafficVolume> volume =
+        m_traffic.counting()
+            ? std::optional<TrafficVolume>({m_traffic.received(), m_traffic.sent()})
+            : std::nullopt;
+    m_strip.showVolume(QString(), QString());
     const QTime hfin = m_conn.endLocal().time();
     m_hfin = hfin;
     qCInfo(lcMonitor, "connexion terminée à %s", qUtf8Printable(timeText(hfin)));
@@ -351,6 +378,7 @@ void MonitorTick::fallingEdge(qint64 seconds) {
 
     m_state.nonenreg = 1;
     m_awaitedSequence = sequence;
+    m_entry.awaitVolume(volume);
     m_pictures.show(P::Image2);
     showPictures();
     m_entry.showRecordButton();

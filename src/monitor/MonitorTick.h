@@ -74,6 +74,9 @@ class MonitorTick {
     void risingEdge();
     // The bytes the connection carried since the last tick, added up and kept.
     void countTraffic();
+    // The volume so far on the strip, and the rate of the last reading, which
+    // came `intervalMs` after the one before; only when something changed.
+    void showTraffic(bool grew, qint64 intervalMs);
     // The connection ended `seconds` after its start.
     void fallingEdge(qint64 seconds);
     // The connection this tick worked on is over (a tick run inside a box ended it).
@@ -98,6 +101,9 @@ class MonitorTick {
     TrafficCount m_traffic;
     QString m_interface;           // the connection's network interface, once known
     qint64 m_interfaceAskedMs = 0; // when it was last asked (monotonic)
+    qint64 m_lastReadingMs = 0;    // when the counters were last read (monotonic)
+    bool m_trafficShown = false;   // the strip shows this connection's volume
+    bool m_rateShown = false;      // and a rate above zero
     QTime m_hfin;
     qint64 m_lastMinute = -1;      // the elapsed minute last saved
     bool m_dropSeen = false;       // the last tick saw the connection down

@@ -2,9 +2,12 @@
 
 #include "monitor/LastConnection.h"
 #include "monitor/StripPictures.h"
+#include "store/VolumeFile.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace horodial {
 
@@ -21,6 +24,9 @@ class MonitorStrip {
     virtual void showStart(const QString& text) = 0;     // Label21
     virtual void showEnd(const QString& text) = 0;       // Label22
     virtual void showDuration(const QString& text) = 0;  // Label23
+    // The bytes received and sent so far, with the current rates as its tip;
+    // an empty text shows nothing.
+    virtual void showVolume(const QString& text, const QString& rate) = 0;
     virtual void setCaption(const QString& caption) = 0;
     virtual void raiseStrip() = 0; // Frame6 in front
     virtual void showNotice() = 0; // Frame12
@@ -62,6 +68,8 @@ class MonitorEntry {
     // Selects an item of the panel's plan list, with the effects of a click.
     virtual void selectPlanItem(int index) = 0;
     virtual void applyCalcultps(const CalcultpsResult& result) = 0;
+    // The bytes the connection awaiting recording carried, none when not counted.
+    virtual void awaitVolume(const std::optional<TrafficVolume>& volume) = 0;
     virtual void showRecordButton() = 0; // "Enregistrer"
     // The plan of the connection becomes the panel's chosen plan (Label2) and every
     // item of the list that carries it is selected in turn.

@@ -34,6 +34,8 @@ class TrafficCount {
     // True when the totals grew.
     bool add(const QString& interfaceName, std::optional<Reading> reading);
 
+    // Whether a reading came since begin(): the totals are a count, zero included.
+    bool counting() const { return m_last.has_value(); }
     quint64 received() const { return m_received; }
     quint64 sent() const { return m_sent; }
     // What the last reading added to each total.

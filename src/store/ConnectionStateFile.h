@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/StoreError.h"
+#include "store/VolumeFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,6 +62,13 @@ class ConnectionStateFile {
         quint64 bytesSent = 0;
         QByteArray tempStart; // 10 bytes
 
+        // The bytes counted, none when nothing was (both totals 0).
+        std::optional<TrafficVolume> volume() const {
+            if (bytesReceived == 0 && bytesSent == 0) {
+                return std::nullopt;
+            }
+            return TrafficVolume{bytesReceived, bytesSent};
+        }
         bool awaitsRecording() const {
             return status == Status::Running || status == Status::Ended;
         }

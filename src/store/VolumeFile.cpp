@@ -76,9 +76,11 @@ QString VolumeFile::path() const {
 }
 
 VolumeFile::Key VolumeFile::keyOf(const TarcomRec& rec) {
-    const QByteArray bytes = LogFile::encode(rec);
-    Key key;
-    std::memcpy(key.data(), bytes.constData() + 4, kKeySize);
+    // Bytes 5 to 15 of the record as LogFile::encode writes them, made here
+    // without a buffer: the history looks up every record it shows.
+    Key key{rec.heure, rec.minute, rec.seconde, rec.jour,     rec.mois, 0,
+            0,         rec.fai,    rec.reserve, rec.supprime, rec.tarif};
+    qToLittleEndian<qint16>(rec.annee, key.data() + 5);
     return key;
 }
 
@@ -113,6 +115,19 @@ std::optional<TrafficVolume> VolumeFile::Snapshot::volumeOf(int slot, const Tarc
         return std::nullopt;
     }
     return e.volume;
+}
+
+std::vector<std::optional<TrafficVolume>>
+VolumeFile::Snapshot::matchedTo(const std::vector<TarcomRec>& records) const {
+    std::vector<std::optional<TrafficVolume>> out;
+    const std::size_t n = std::min(records.size(), entries.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (auto v = volumeOf(static_cast<int>(i) + 1, records[i])) {
+            out.resize(n);
+            out[i] = v;
+        }
+    }
+    return out;
 }
 
 StoreError VolumeFile::damaged(const QString& what) const {

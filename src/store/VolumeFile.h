@@ -75,6 +75,10 @@ class VolumeFile {
         int damagedEntries = 0;     // entries that failed their checks, not kept
         // The volume kept for log record `slot` when it still holds `rec`.
         std::optional<TrafficVolume> volumeOf(int slot, const TarcomRec& rec) const;
+        // volumeOf for every record of a log (slot n at index n - 1); empty
+        // when no record has a volume.
+        std::vector<std::optional<TrafficVolume>>
+        matchedTo(const std::vector<TarcomRec>& records) const;
     };
 
     explicit VolumeFile(QString folder);

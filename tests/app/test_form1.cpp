@@ -18,6 +18,7 @@
 #include "log/EntryFrame.h"
 #include "log/TariffBarFrame.h"
 #include "monitor/MainWindowMonitor.h"
+#include "shared/VolumeText.h"
 #include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanAllowances.h"
@@ -629,11 +630,11 @@ class TestForm1 : public QObject {
         QVERIFY(h.dialogs.asked.isEmpty());
         QCOMPARE(QString::fromUtf8(target.read(QStringLiteral("historique.csv"))),
                  QStringLiteral("numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
-                                "euros,francs\r\n"
+                                "euros,francs,octets_recus,octets_envoyes\r\n"
                                 "3,2002-02-20,1800,0:30:00,1,\"Club, \"\"Net\"\"\",2,Normal,0.73,"
-                                "4.76\r\n"
+                                "4.76,,\r\n"
                                 "1,2002-03-05,3930,1:05:30,1,\"Club, \"\"Net\"\"\",2,Normal,1.48,"
-                                "9.73\r\n"));
+                                "9.73,,\r\n"));
 
         // Cancelled: nothing more is written.
         h.dialogs.queueSave(std::nullopt);
@@ -1183,7 +1184,7 @@ class TestForm1 : public QObject {
         // 2 h, a tenth of the time, that carried 6 Go of the 10.
         QVERIFY(LogFile(h.dir.path())
                     .append(connection(2, 0, 0, 2, 3, 2002, 1, 1),
-                            TrafficVolume{5000000000, 1000000000})
+                            TrafficVolume{quint64(5 * kBytesPerGo), quint64(kBytesPerGo)})
                     .ok());
         Form1& f = h.load();
         QCOMPARE(h.find<QLabel>("Label16_0")->width(), (5535 - 45) * 4 / 10 / 15);
@@ -1191,14 +1192,14 @@ class TestForm1 : public QObject {
         QCOMPARE(h.planLabel(0)->toolTip(),
                  QString::fromUtf8("Club : 0h49' par jour jusqu'au 31/03, tient jusqu'à la remise "
                                    "à zéro du 01/04 à ce rythme\n"
-                                   "Club : 181,8 Mo par jour jusqu'au 31/03, reste 4,0 Go sur "
+                                   "Club : 186,2 Mo par jour jusqu'au 31/03, reste 4,0 Go sur "
                                    "10,0 Go"));
         QVERIFY(h.notifier.sent.isEmpty());
 
         // Five minutes of a connection that carried 4 Go: the volume is used up.
         f.state().forcours = 1;
         f.findChild<MainWindowMonitor*>(QStringLiteral("monitor"))
-            ->debifor(QStringLiteral("05"), QStringLiteral("00"), 4000000000);
+            ->debifor(QStringLiteral("05"), QStringLiteral("00"), 4 * kBytesPerGo);
         QCOMPARE(h.find<QLabel>("Label16_0")->width(), 5535 / 15);
         QVERIFY(h.planLabel(0)->toolTip().endsWith(
             QString::fromUtf8("Club : volume épuisé jusqu'à la remise à zéro du 01/04")));

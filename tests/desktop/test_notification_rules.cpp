@@ -5,6 +5,7 @@
 #include "FakeNotifier.h"
 #include "desktop/NotificationRules.h"
 #include "history/Pacing.h"
+#include "shared/VolumeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,7 +228,7 @@ TEST(NotificationRules, TheDaysShareOnceADayForAPlanWithTimeLeft) {
 // across a restart, and again in the next period; nothing for a plan without
 // an allowance or with notifications turned off.
 TEST(NotificationRules, VolumeWarningsOnceEachPerPeriod) {
-    constexpr qint64 Go = 1000LL * 1000 * 1000;
+    constexpr qint64 Go = kBytesPerGo;
     auto volume = [](qint64 used, const QDate& start = QDate(2002, 2, 15)) {
         PlanPacing s = share(0, 0, 40000);
         s.periodStart = start;

@@ -4,10 +4,12 @@
 #include "FakeDialogs.h"
 #include "ReportFixture.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "cli/ExportCommand.h"
 #include "history/ExportFlow.h"
 #include "history/Report.h"
 #include "store/LogFile.h"
+#include "store/VolumeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,14 +141,14 @@ TEST(Export, RowsTotalsAndTimeLeftAreTheHistorysOwn) {
         ASSERT_EQ(table->size(), std::size_t(c.rows) + 1);
         EXPECT_EQ(table->front().join(QLatin1Char(',')),
                   QStringLiteral("numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
-                                 "euros,francs"));
+                                 "euros,francs,octets_recus,octets_envoyes"));
         ASSERT_EQ(rows.size(), c.rows);
         for (int i = 0; i < c.rows; ++i) {
             SCOPED_TRACE(shown.history[i].toStdString());
             const QString& line = shown.history[i];
             const QStringList& f = (*table)[std::size_t(i) + 1];
             const QJsonObject j = rows[i].toObject();
-            ASSERT_EQ(f.size(), 10);
+            ASSERT_EQ(f.size(), 12);
 
             // Date and duration as the line writes them.
             const QDate date = QDate::fromString(f[1], Qt::ISODate);
@@ -236,14 +238,15 @@ TEST(Export, CsvQuotesGuardsAndEndsLinesWithCrLf) {
     r.end = {2002, 3, QStringLiteral("8")};
     const Output csv = capture(
         [&](QTextStream& o, QTextStream& e) { return exportMain(r, ExportFormat::Csv, o, e); });
-    EXPECT_EQ(csv.out, QStringLiteral(
-                           "numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
-                           "euros,francs\r\n"
-                           "6,2002-02-25,7800,2:10:00,5,'=1+2,0,Malicio,1.47,9.63\r\n"
-                           "2,2002-03-02,7200,2:00:00,1,Wanadoo,1,Forfait,,\r\n"
-                           "1,2002-03-05,3930,1:05:30,2,Club,2,Normal,1.48,9.73\r\n"
-                           "5,2002-03-07,120,0:02:00,4,\"Net \"\"A\"\", B\",2,Normal,0.13,0.84\r\n"
-                           "7,2002-03-08,0,0:00:00,4,\"Net \"\"A\"\", B\",2,Normal,,\r\n"));
+    EXPECT_EQ(
+        csv.out,
+        QStringLiteral("numero,date,secondes,duree,forfait,nom_forfait,tarif,nom_tarif,"
+                       "euros,francs,octets_recus,octets_envoyes\r\n"
+                       "6,2002-02-25,7800,2:10:00,5,'=1+2,0,Malicio,1.47,9.63,,\r\n"
+                       "2,2002-03-02,7200,2:00:00,1,Wanadoo,1,Forfait,,,,\r\n"
+                       "1,2002-03-05,3930,1:05:30,2,Club,2,Normal,1.48,9.73,,\r\n"
+                       "5,2002-03-07,120,0:02:00,4,\"Net \"\"A\"\", B\",2,Normal,0.13,0.84,,\r\n"
+                       "7,2002-03-08,0,0:00:00,4,\"Net \"\"A\"\", B\",2,Normal,,,,\r\n"));
 
     // Newest first when the history shows it so.
     ASSERT_FALSE(LogFile(dir.path()).writeOrdre(1).failed());
@@ -269,7 +272,7 @@ TEST(Export, DamagedRecordsAndFilesExportWithoutHarm) {
         return exportMain(request(dir.path(), DateMode::All), ExportFormat::Csv, o, e);
     });
     ASSERT_EQ(csv.status, 0);
-    EXPECT_TRUE(csv.out.contains(QStringLiteral("\r\n5,,3600,1:00:00,1,Wanadoo,5,Inconnu,,\r\n")))
+    EXPECT_TRUE(csv.out.contains(QStringLiteral("\r\n5,,3600,1:00:00,1,Wanadoo,5,Inconnu,,,,\r\n")))
         << csv.out.toStdString();
     const Output json = capture([&](QTextStream& o, QTextStream& e) {
         return exportMain(request(dir.path(), DateMode::All), ExportFormat::Json, o, e);
@@ -454,4 +457,104 @@ TEST(ExportFlow, CancelWritesNothingAndFailuresAreShown) {
     EXPECT_TRUE(
         dialogs.asked[0].text.startsWith(QStringLiteral("L'historique n'a pas pu être lu : ")));
     EXPECT_EQ(files(), QStringList{QStringLiteral("old.csv")});
+}
+
+// The bytes counted for a connection follow it into both exports, the totals
+// per plan and the report's volume lines; a record without one has none (empty,
+// null, never 0), and a damaged volumes.don is told without stopping anything.
+TEST(Export, VolumesOfCountedConnections) {
+    TempDataDir dir;
+    test::writeReportFixture(dir.path());
+    {
+        LogFile log(dir.path());
+        ASSERT_EQ(log.append(test::connection(0, 10, 0, 6, 3, 2002, 1, 1),
+                             TrafficVolume{3'000'000, 200'000})
+                      .value(),
+                  5);
+        ASSERT_EQ(log.append(test::connection(0, 20, 0, 7, 3, 2002, 2, 2), TrafficVolume{1536, 512})
+                      .value(),
+                  6);
+        ASSERT_EQ(
+            log.append(test::connection(0, 5, 0, 8, 3, 2002, 1, 1), TrafficVolume{9, 9}).value(),
+            7);
+        // The times corrected: still the same connection. Deleted: gone with its volume.
+        ASSERT_FALSE(log.rewrite(5, test::connection(0, 12, 0, 6, 3, 2002, 1, 1)));
+        ASSERT_FALSE(log.markDeleted(7));
+    }
+    const ReportRequest current = request(dir.path());
+    const Output csv = capture([&](QTextStream& o, QTextStream& e) {
+        return exportMain(current, ExportFormat::Csv, o, e);
+    });
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.err, QString());
+    QStringList volumes;
+    for (const QString& line : csv.out.split(QStringLiteral("\r\n")).mid(1)) {
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() > 1) {
+            volumes << f.first() + QLatin1Char(':') + f.mid(f.size() - 2).join(QLatin1Char('/'));
+        }
+    }
+    EXPECT_EQ(volumes,
+              QStringList({QStringLiteral("2:/"), QStringLiteral("1:/"),
+                           QStringLiteral("5:3000000/200000"), QStringLiteral("6:1536/512")}));
+
+    const Output json = capture([&](QTextStream& o, QTextStream& e) {
+        return exportMain(current, ExportFormat::Json, o, e);
+    });
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QStringList rows;
+    for (const QJsonValue& v : root.value(QStringLiteral("connexions")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue in = o.value(QStringLiteral("octets_recus"));
+        const QJsonValue out = o.value(QStringLiteral("octets_envoyes"));
+        rows << QStringLiteral("%1:%2/%3")
+                    .arg(o.value(QStringLiteral("numero")).toInt())
+                    .arg(in.isNull() ? QStringLiteral("null") : QString::number(in.toInteger()))
+                    .arg(out.isNull() ? QStringLiteral("null") : QString::number(out.toInteger()));
+    }
+    EXPECT_EQ(rows,
+              QStringList({QStringLiteral("2:null/null"), QStringLiteral("1:null/null"),
+                           QStringLiteral("5:3000000/200000"), QStringLiteral("6:1536/512")}));
+    QStringList totals;
+    for (const QJsonValue& v : root.value(QStringLiteral("totaux")).toArray()) {
+        const QJsonObject o = v.toObject();
+        totals << o.value(QStringLiteral("nom")).toString() + QLatin1Char('=') +
+                      QString::number(o.value(QStringLiteral("octets_recus")).toInteger()) +
+                      QLatin1Char('/') +
+                      QString::number(o.value(QStringLiteral("octets_envoyes")).toInteger());
+    }
+    EXPECT_EQ(totals, QStringList({QStringLiteral("Wanadoo=3000000/200000"),
+                                   QStringLiteral("Club=1536/512")}));
+
+    // The report: unchanged without the option, the plans' volumes after it with it.
+    const Output usual =
+        capture([&](QTextStream& o, QTextStream& e) { return reportMain(current, o, e); });
+    ReportRequest withVolume = current;
+    withVolume.volume = true;
+    const Output volumeReport =
+        capture([&](QTextStream& o, QTextStream& e) { return reportMain(withVolume, o, e); });
+    EXPECT_EQ(volumeReport.out,
+              usual.out + QString::fromUtf8("Wanadoo : Reçus : 2,9 Mo — Envoyés : 195,3 Ko "
+                                            "(volume connu pour 1 connexion sur 2)\n"
+                                            "Club : Reçus : 1,5 Ko — Envoyés : 512 octets "
+                                            "(volume connu pour 1 connexion sur 2)\n"));
+
+    // Damaged: everything is still written, without volumes, and the damage is told.
+    QByteArray damaged = dir.read(VolumeFile::fileName());
+    damaged[0] = 'X';
+    dir.write(VolumeFile::fileName(), damaged);
+    const Output csvDamaged = capture([&](QTextStream& o, QTextStream& e) {
+        return exportMain(current, ExportFormat::Csv, o, e);
+    });
+    EXPECT_EQ(csvDamaged.status, 0);
+    EXPECT_TRUE(
+        csvDamaged.err.startsWith(QStringLiteral("horodial --export : Le fichier des volumes")))
+        << csvDamaged.err.toStdString();
+    EXPECT_TRUE(csvDamaged.out.contains(QStringLiteral(",Forfait,,,,\r\n")));
+    EXPECT_FALSE(csvDamaged.out.contains(QStringLiteral("3000000")));
+    const Output reportDamaged =
+        capture([&](QTextStream& o, QTextStream& e) { return reportMain(withVolume, o, e); });
+    EXPECT_EQ(reportDamaged.out, usual.out + QStringLiteral("Wanadoo : volume inconnu\n"
+                                                            "Club : volume inconnu\n"));
+    EXPECT_EQ(dir.read(VolumeFile::fileName()), damaged);
 }

@@ -14,9 +14,11 @@
 #include "shared/MainState.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
+#include "store/VolumeFile.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QTimer>
 #include <QtTest>
 
@@ -103,6 +105,40 @@ class TestHistoryController : public QObject {
         QVERIFY(h.history.totalsLines().isEmpty());
         QVERIFY(h.planLines.line(0).Label9->text().isEmpty());
         QVERIFY(!h.controller.minutesLeft(0).has_value());
+    }
+
+    // Each line's tooltip gives the volume of its connection, and only where
+    // one was counted; a damaged volumes.don is told once and the history shown.
+    void eachLineTellsItsVolume() {
+        History h;
+        QVERIFY(LogFile(h.dir.path())
+                    .append(connection(0, 20, 0, 6, 3, 2002, 1, 1), TrafficVolume{1536, 2048})
+                    .ok());
+        h.controller.chartar();
+        const auto tips = [&h] {
+            QStringList out;
+            const QAbstractItemModel* model = h.history.historyList()->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex i = model->index(row, 0);
+                if (model->data(i, Qt::UserRole).toInt() > 0) {
+                    out << model->data(i, Qt::ToolTipRole).toString();
+                }
+            }
+            return out;
+        };
+        QCOMPARE(tips(),
+                 (QStringList{QString(), QStringLiteral("Reçus : 1,5 Ko — Envoyés : 2,0 Ko")}));
+        QVERIFY(h.dialogs.asked.isEmpty());
+
+        QByteArray damaged = h.dir.read(VolumeFile::fileName());
+        damaged[0] = 'X';
+        h.dir.write(VolumeFile::fileName(), damaged);
+        h.controller.chartar();
+        h.controller.chartar();
+        QCOMPARE(h.connectionLines().size(), 2);
+        QCOMPARE(tips(), (QStringList{QString(), QString()}));
+        QCOMPARE(h.dialogs.texts().size(), 1);
+        QVERIFY(h.dialogs.texts().at(0).startsWith(QStringLiteral("321")));
     }
 };
 

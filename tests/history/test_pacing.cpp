@@ -1,5 +1,6 @@
 #include "HistoryFixture.h"
 #include "history/Pacing.h"
+#include "shared/VolumeText.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST(PacingOf, NoPlanAndDamagedLog) {
 // The bar of a plan with a data allowance shows the more used of its time and
 // its volume; a plan without one, its time alone.
 TEST(Pace, SharedUseIsTheMoreUsedOfTimeAndVolume) {
-    constexpr qint64 Go = 1000LL * 1000 * 1000;
+    constexpr qint64 Go = kBytesPerGo;
     struct Case {
         const char* what;
         int hours;
@@ -239,18 +240,18 @@ TEST(Pace, SharedUseIsTheMoreUsedOfTimeAndVolume) {
 }
 
 TEST(Pace, DailyVolumeAllowance) {
-    constexpr qint64 Go = 1000LL * 1000 * 1000;
+    constexpr qint64 Go = kBytesPerGo;
     PlanUse use{3, 1, QStringLiteral("Club"), 20, 1, 3600, 0, {}, 0};
     use.allowanceBytes = 20 * Go;
     use.periodBytes = 2 * Go;
-    // 18 Go left over the 22 days from 10 to 31 January, the running connection's 0,4 Go apart.
-    const PlanPacing p = pace(use, QDate(2002, 1, 10), 0, 400 * 1000 * 1000);
-    EXPECT_EQ(p.usedBytes, 2400 * 1000 * 1000LL);
-    EXPECT_EQ(p.leftBytes, 17600 * 1000 * 1000LL);
-    EXPECT_EQ(p.dailyBytes, 17600 * 1000 * 1000LL / 22);
+    // 17,5 Go left over the 22 days from 10 to 31 January, the running connection's 0,5 Go counted.
+    const PlanPacing p = pace(use, QDate(2002, 1, 10), 0, Go / 2);
+    EXPECT_EQ(p.usedBytes, 5 * Go / 2);
+    EXPECT_EQ(p.leftBytes, 35 * Go / 2);
+    EXPECT_EQ(p.dailyBytes, 35 * Go / 2 / 22);
     EXPECT_EQ(
         volumePacingLine(p),
-        QString::fromUtf8("Club : 800,0 Mo par jour jusqu'au 31/01, reste 17,6 Go sur 20,0 Go"));
+        QString::fromUtf8("Club : 814,5 Mo par jour jusqu'au 31/01, reste 17,5 Go sur 20,0 Go"));
     use.periodBytes = 20 * Go;
     const PlanPacing usedUp = pace(use, QDate(2002, 1, 10));
     EXPECT_EQ(usedUp.dailyBytes, 0);
@@ -281,7 +282,7 @@ TEST(PacingOf, VolumesOfTheCurrentPeriodCountAgainstTheAllowance) {
 
     const std::vector<PlanPacing> p = pacingOf(f.log, f.plans, QDate(2002, 3, 10), &v);
     ASSERT_EQ(p.size(), 2u);
-    EXPECT_EQ(p[0].allowanceBytes, 2500 * 1000 * 1000LL);
+    EXPECT_EQ(p[0].allowanceBytes, 250 * kBytesPerGo / 100);
     EXPECT_EQ(p[0].usedBytes, inPeriod * 1001000LL);
     EXPECT_EQ(p[1].allowanceBytes, std::nullopt);
     EXPECT_EQ(p[1].usedBytes, 0);

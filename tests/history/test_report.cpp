@@ -98,7 +98,7 @@ TEST(Report, PacingGivesTheDailyVolumeOfAPlanWithAnAllowance) {
     TempDataDir dir;
     test::writeReportFixture(dir.path());
     ASSERT_FALSE(PlanAllowances(dir.path()).set(1, QStringLiteral("Wanadoo"), 500).failed());
-    // A connection of no time that carried 1,1 Go.
+    // A connection of no time that carried 1,1 billion bytes.
     ASSERT_TRUE(LogFile(dir.path())
                     .append(test::connection(0, 0, 0, 9, 3, 2002, 1, 1),
                             TrafficVolume{1000000000, 100000000})
@@ -111,7 +111,7 @@ TEST(Report, PacingGivesTheDailyVolumeOfAPlanWithAnAllowance) {
     EXPECT_TRUE(r.out.endsWith(
         test::reportPacing().join(QLatin1Char('\n')) +
         QString::fromUtf8(
-            "\nWanadoo : 177,3 Mo par jour jusqu'au 31/03, reste 3,9 Go sur 5,0 Go\n")))
+            "\nWanadoo : 185,0 Mo par jour jusqu'au 31/03, reste 4,0 Go sur 5,0 Go\n")))
         << r.out.toStdString();
 
     dir.write(PlanAllowances::fileName(), "HVOLFAI 1\n1\t500\n");

@@ -3,6 +3,7 @@
 #include "HistoryFixture.h"
 
 #include "history/UsageChart.h"
+#include "shared/VolumeText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ struct Case {
 };
 
 HistoryFiles filesOf(const HistoryFixture& fx) {
-    return {fx.log, fx.plans, activePlansFrom(fx.plans)};
+    return {fx.log, fx.plans, activePlansFrom(fx.plans), {}, {}};
 }
 
 // What the history counts against the plan over a period: the plan line's used
@@ -246,7 +247,7 @@ TEST(UsageChart, VolumeSeriesBesideTheTime) {
     const auto chart = usageChart(filesOf(fx), plan, QDate(2026, 3, 10), &v);
     ASSERT_TRUE(chart && chart->volume);
     const UsageSeries& vol = *chart->volume;
-    EXPECT_EQ(vol.allowance, 10 * 1000 * 1000 * 1000LL);
+    EXPECT_EQ(vol.allowance, 10 * kBytesPerGo);
     ASSERT_EQ(vol.days.size(), 31u);
     EXPECT_EQ(vol.days[2], earlier * 1001);
     EXPECT_EQ(vol.days[3], 0); // the other class is not the plan's time, nor its volume

@@ -84,7 +84,7 @@ void TestUsageChartView::barsAndLinesWhereTheFixturePutsThem() {
     fx.add(4, 0, 0, 3, 3, 2026, plan, 1);  // a long day
     fx.add(1, 0, 0, 10, 3, 2026, plan, 1); // today
     fx.add(6, 0, 0, 10, 1, 2026, plan, 1); // two periods before
-    const HistoryFiles files{fx.log, fx.plans, activePlansFrom(fx.plans)};
+    const HistoryFiles files{fx.log, fx.plans, activePlansFrom(fx.plans), {}, {}};
     const auto chart = usageChart(files, plan, QDate(2026, 3, 10));
     QVERIFY(chart);
 
@@ -146,7 +146,7 @@ void TestUsageChartView::planWithoutHoursHasNoAllowance() {
     test::HistoryFixture fx;
     const int plan = fx.addPlan(QStringLiteral("Libre"), 2, 0, 1, false);
     fx.add(1, 0, 0, 3, 3, 2026, plan, 2);
-    const HistoryFiles files{fx.log, fx.plans, activePlansFrom(fx.plans)};
+    const HistoryFiles files{fx.log, fx.plans, activePlansFrom(fx.plans), {}, {}};
     UsageChartView view;
     view.showChart(*usageChart(files, plan, QDate(2026, 3, 10)));
     QVERIFY(seriesNamed(view.dayChart(), QStringLiteral("Cumul")));

@@ -13,6 +13,7 @@
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
+#include "store/VolumeFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -358,6 +359,7 @@ void TestEntryFrame::recordingSettlesTheAwaitedConnection() {
     f.setDuration(q("00"), q("05"), q("30"));
     f.setLabel2(2);
     f.selectPlanByData(2);
+    f.awaitVolume(TrafficVolume{5000, 700});
     QSignalSpy settled(&f, &EntryFrame::awaitedConnectionSettled);
     QSignalSpy notice(&f, &EntryFrame::connectionRecorded);
     QVERIFY(f.Command1_Click());
@@ -372,6 +374,38 @@ void TestEntryFrame::recordingSettlesTheAwaitedConnection() {
     QCOMPARE(log.size(), 89);
     QCOMPARE(log.left(2), hex("05 00"));
     QCOMPARE(log.mid(74), recordBytes(5, 0, 6, 5, 10, 3, 2002, 2, 2));
+    // The connection's volume went with it.
+    const auto volumeOf = [&](int slot) {
+        const auto records = LogFile(p.dir.path()).readAll().value().records;
+        return VolumeFile(p.dir.path())
+            .readAll()
+            .value()
+            .volumeOf(slot, records.at(std::size_t(slot - 1)));
+    };
+    QCOMPARE(volumeOf(5), std::optional<TrafficVolume>(TrafficVolume{5000, 700}));
+
+    // A record typed by hand afterwards has none, whatever the monitor last said.
+    f.awaitVolume(TrafficVolume{1, 1});
+    p.state.nonenreg = 0;
+    p.state.autoenreg = 0;
+    f.setDuration(q("00"), q("01"), q("00"));
+    f.selectPlanByData(2);
+    QVERIFY(f.Command1_Click());
+    QCOMPARE(volumeOf(6), std::nullopt);
+
+    // A damaged volumes.don: the connection is recorded, the damage told.
+    QByteArray damaged = p.dir.read(VolumeFile::fileName());
+    damaged[0] = 'X';
+    p.dir.write(VolumeFile::fileName(), damaged);
+    p.state.nonenreg = 1;
+    f.awaitVolume(TrafficVolume{2, 2});
+    f.setDuration(q("00"), q("02"), q("00"));
+    f.selectPlanByData(2);
+    QVERIFY(f.Command1_Click());
+    QCOMPARE(LogFile(p.dir.path()).readCount().value(), 7);
+    QCOMPARE(p.dialogs.texts().size(), 1);
+    QVERIFY(p.dialogs.texts().at(0).contains(q("Le fichier des volumes")));
+    QCOMPARE(p.dir.read(VolumeFile::fileName()), damaged);
 }
 
 void TestEntryFrame::planWithBothSettingsKeepsAjout35() {

@@ -82,6 +82,7 @@ class TestMonitorE2e : public QObject {
   private slots:
     void connectionThenKilledDuringTheNext();
     void associatedConnectionRecordedWithoutAClick();
+    void recordedConnectionCarriesItsVolume();
     void summerTimeChangesUnderAFakeClock_data();
     void summerTimeChangesUnderAFakeClock();
 };
@@ -296,6 +297,52 @@ void TestMonitorE2e::summerTimeChangesUnderAFakeClock() {
     QCOMPARE(log.value().count, 1);
     const TarcomRec& rec = log.value().records[0];
     QCOMPARE(QList<int>({rec.heure, rec.minute, rec.seconde}), QList<int>({0, 1, 0}));
+}
+
+// A connection whose interface counters grow while it runs: recorded at its end
+// with what they grew by, which the export then gives for it.
+void TestMonitorE2e::recordedConnectionCarriesItsVolume() {
+    TempDataDir dir;
+    const int plan = PlanFiles(dir.path()).create(planInput(QStringLiteral("Wanadoo"))).value();
+    QVERIFY(!AssocFile(dir.path()).append(QStringLiteral("Orange"), plan));
+    // A connection typed by hand before: it has no volume.
+    QVERIFY(LogFile(dir.path()).append(connection(0, 10, 0, 1, 1, 2002, plan, 1)).ok());
+    const QString modem = dir.file(QStringLiteral("modem.txt"));
+    writeModem(modem, "entry Orange\n");
+    {
+        Program program(dir.path(), modem);
+        QVERIFY(!program.waitFor(QStringLiteral("dernière connexion : de  à ([^,\\s]+)")).isNull());
+        // What the interface carried before the connection is not counted.
+        writeModem(modem, "entry Orange\nactive Orange connected\ninterface ppp0\n"
+                          "counters 7000000 90000\n");
+        QVERIFY2(
+            !program.waitFor(QStringLiteral("connexion établie à (\\d\\d:\\d\\d:\\d\\d)")).isNull(),
+            qPrintable(program.err()));
+        QTest::qWait(1500);
+        writeModem(modem, "entry Orange\nactive Orange connected\ninterface ppp0\n"
+                          "counters 8500000 190000\n");
+        QTest::qWait(1500);
+        writeModem(modem, "entry Orange\nactive Orange connected\ninterface ppp0\n"
+                          "counters 12000000 390000\n");
+        QTest::qWait(1500);
+        writeModem(modem, "entry Orange\n");
+        QCOMPARE(program.waitFor(QStringLiteral("avis : ([^\\n]*)")),
+                 golden::recordedWith(QStringLiteral("Wanadoo")));
+    }
+
+    const ProgramRun run =
+        runProgram(QStringLiteral(HORODIAL_BINARY),
+                   {QStringLiteral("--export"), QStringLiteral("csv"), QStringLiteral("--all"),
+                    QStringLiteral("--data-dir"), dir.path()});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    const QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith(QStringLiteral("1,")) && lines[1].endsWith(QStringLiteral(",,")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("2,")) &&
+                 lines[2].endsWith(QStringLiteral(",5000000,300000")),
+             qPrintable(lines[2]));
 }
 
 HORODIAL_QTEST_MAIN(TestMonitorE2e)

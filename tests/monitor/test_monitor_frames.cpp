@@ -43,6 +43,43 @@ class TestMonitorFrames : public QObject {
         QCOMPARE(strip.findChild<QLabel*>(QStringLiteral("LabelA"))->text(), QStringLiteral("à :"));
     }
 
+    // The volume takes the room left: whole on a wide strip, cut with an ellipsis
+    // on the narrowest one, whose pictures stay in place and in view.
+    void stripVolumeFitsWhatIsLeft() {
+        const QString text = QStringLiteral("13,6 Mo / 819,8 Ko");
+        const QString tip = QStringLiteral("Reçus : 13,6 Mo — Envoyés : 819,8 Ko");
+        const auto volume = [](const ConnectionStripFrame& s) {
+            return s.findChild<QLabel*>(QStringLiteral("LabelVolume"));
+        };
+        for (const int width : {380, 466}) {
+            ConnectionStripFrame strip;
+            strip.setHeading(QStringLiteral("Dernière : "));
+            strip.setDuration(QStringLiteral("00:00:10"));
+            strip.setStart(QStringLiteral("12:03:56"));
+            strip.setEnd(QStringLiteral(" En cours"));
+            strip.setFixedWidth(width);
+            strip.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&strip));
+            const QRect pictureBefore =
+                strip.picture(StripPictures::Image2)->parentWidget()->geometry();
+            strip.setVolume(text, tip);
+            QCoreApplication::processEvents();
+            QCOMPARE(strip.volume(), text);
+            QCOMPARE(volume(strip)->toolTip(), tip);
+            const QRect picture = strip.picture(StripPictures::Image2)->parentWidget()->geometry();
+            QCOMPARE(picture, pictureBefore);
+            QVERIFY(strip.contentsRect().contains(picture));
+            QVERIFY(volume(strip)->geometry().right() < picture.left());
+            if (width >= 466) {
+                QCOMPARE(volume(strip)->text(), text);
+            } else {
+                QVERIFY2(volume(strip)->text() != text, qPrintable(volume(strip)->text()));
+            }
+            strip.setVolume(QString(), QString());
+            QCOMPARE(volume(strip)->text(), QString());
+        }
+    }
+
     void noticeClickAsksForTheStrip() {
         NoticeFrame notice;
         QCOMPARE(notice.objectName(), QStringLiteral("Frame12"));

@@ -826,16 +826,24 @@ TEST(MonitorTick, TheConnectionsVolumeIsKeptEachSecondItGrows) {
     m.tickAt(at("10:00:00"), true);
     EXPECT_EQ(m.ours().bytesReceived, 0u);
 
+    EXPECT_EQ(m.window.volume, QStringLiteral("0 octet / 0 octet"));
+
     m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {13'000, 2'500};
     m.run(1);
     EXPECT_EQ(m.ours().bytesReceived, 3000u);
     EXPECT_EQ(m.ours().bytesSent, 500u);
+    EXPECT_EQ(m.window.volume, QStringLiteral("2,9 Ko / 500 octets"));
+    EXPECT_EQ(m.window.rate, QStringLiteral("Reçus : 2,9 Ko — Envoyés : 500 octets\n"
+                                            "Réception : 2,9 Ko/s — Envoi : 500 octets/s"));
 
-    // Nothing grew: our record is not written again.
+    // Nothing grew: our record is not written again, the rate falls to nothing.
     const QString path = ConnectionStateFile(m.dir.path()).path();
     ASSERT_TRUE(QFile::remove(path));
     m.run(1);
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(m.window.rate, QStringLiteral("Reçus : 2,9 Ko — Envoyés : 500 octets\n"
+                                            "Réception : 0 octet/s — Envoi : 0 octet/s"));
+    EXPECT_EQ(m.window.volume, QStringLiteral("2,9 Ko / 500 octets"));
 
     // Gone for a while, then re-created from zero.
     m.dialup.interfaceCounters.remove(QStringLiteral("ppp0"));
@@ -850,6 +858,9 @@ TEST(MonitorTick, TheConnectionsVolumeIsKeptEachSecondItGrows) {
     EXPECT_EQ(ended.status, ConnectionStateFile::Status::Ended);
     EXPECT_EQ(ended.bytesReceived, 3400u);
     EXPECT_EQ(ended.bytesSent, 600u);
+    // The strip shows no volume once the connection is over; the recording gets it.
+    EXPECT_EQ(m.window.volume, QString());
+    EXPECT_EQ(m.window.awaitedVolume, (TrafficVolume{3400, 600}));
 
     // The next connection counts from its own start.
     m.dialup.interfaceCounters[QStringLiteral("ppp0")] = {900, 100};
@@ -858,6 +869,19 @@ TEST(MonitorTick, TheConnectionsVolumeIsKeptEachSecondItGrows) {
     m.run(1);
     EXPECT_EQ(m.ours().bytesReceived, 100u);
     EXPECT_EQ(m.ours().bytesSent, 50u);
+}
+
+// A connection whose interface was never read has no volume to record, not 0.
+TEST(MonitorTick, AConnectionNeverCountedRecordsNoVolume) {
+    Monitor m;
+    m.associate(2, 2);
+    m.window.awaitedVolume = TrafficVolume{1, 1};
+    m.tickAt(at("10:00:00"), true);
+    m.run(20);
+    EXPECT_EQ(m.window.volume, QString());
+    m.endAt(m.clock.now().time().addSecs(1));
+    EXPECT_EQ(m.window.awaitedVolume, std::nullopt);
+    EXPECT_EQ(m.window.calls.count(QStringLiteral("pressRecord")), 1);
 }
 
 TEST(MonitorTick, IdleTicksReadNoCounters) {

@@ -27,6 +27,7 @@
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
 #include "store/StateFile.h"
+#include "store/VolumeFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -514,6 +515,14 @@ void TestMonitorWindow::recoveryOfferedOnceAcrossRestarts() {
     h.associate(plan);
     h.killedDuringAConnection(67 * 60 + 20, 10);
     h.dialup.connected = false;
+    // What the killed program had counted of the connection's bytes.
+    {
+        ConnectionStateFile file(h.dir.path());
+        ConnectionStateFile::Record r = *file.read().value();
+        r.bytesReceived = 7'000'000;
+        r.bytesSent = 420'000;
+        QVERIFY(!file.write(r));
+    }
     for (int start = 1; start <= 3; ++start) {
         h.clock.set(kToday, at("12:00:00").addSecs(start * 60));
         if (start == 1) {
@@ -543,6 +552,16 @@ void TestMonitorWindow::recoveryOfferedOnceAcrossRestarts() {
     QVERIFY(ours.ok() && ours.value());
     QCOMPARE(ours.value()->status,
              yes ? ConnectionStateFile::Status::Recorded : ConnectionStateFile::Status::Dismissed);
+    // The recovered connection was recorded with its volume.
+    const auto volumes = VolumeFile(h.dir.path()).readAll();
+    QVERIFY(volumes.ok());
+    if (yes) {
+        const auto log = LogFile(h.dir.path()).readAll();
+        QCOMPARE(volumes.value().volumeOf(1, log.value().records.at(0)),
+                 std::optional<TrafficVolume>(TrafficVolume{7'000'000, 420'000}));
+    } else {
+        QVERIFY(!h.dir.exists(VolumeFile::fileName()));
+    }
 }
 
 // A connection that ended but waited for its plan when the program was killed

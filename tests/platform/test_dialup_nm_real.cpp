@@ -14,6 +14,7 @@
 #include "store/AssocFile.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
+#include "store/VolumeFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QTime>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,11 +64,14 @@ class TestDialupNmReal : public QObject {
     void initTestCase();
     void followedProfilesAreListed();
     void meteredAndChosenConnectionsAreRecorded();
+    void trafficOfAMeteredConnectionIsRecorded();
 
   private:
     QProcessEnvironment environment() const;
     void up(const QString& id);
     void down(const QString& id);
+    // veth0's counters as the kernel gives them inside NetworkManager's namespace.
+    std::pair<quint64, quint64> vethCounters() const;
 
     std::unique_ptr<RealNetworkManager> m_nm;
     QTemporaryDir m_config;
@@ -136,6 +141,20 @@ void TestDialupNmReal::down(const QString& id) {
     QVERIFY2(
         !m_nm->nmcli({QStringLiteral("connection"), QStringLiteral("down"), id}, &failure).isNull(),
         qPrintable(failure));
+}
+
+std::pair<quint64, quint64> TestDialupNmReal::vethCounters() const {
+    const ProgramRun run = runProgram(QStringLiteral("ip"),
+                                      {QStringLiteral("netns"), QStringLiteral("exec"),
+                                       m_nm->namespaceName(), QStringLiteral("cat"),
+                                       QStringLiteral("/sys/class/net/veth0/statistics/rx_bytes"),
+                                       QStringLiteral("/sys/class/net/veth0/statistics/tx_bytes")});
+    const QStringList values = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (run.status != 0 || values.size() != 2) {
+        qWarning("veth0's counters cannot be read: %s", qPrintable(run.err));
+        return {0, 0};
+    }
+    return {values[0].toULongLong(), values[1].toULongLong()};
 }
 
 void TestDialupNmReal::followedProfilesAreListed() {
@@ -226,6 +245,97 @@ void TestDialupNmReal::meteredAndChosenConnectionsAreRecorded() {
     QVERIFY2(!program.err().contains(QStringLiteral("question")), qPrintable(program.err()));
     // Both associations kept: their profiles exist, active or not.
     QCOMPARE(dir.read(AssocFile::fileName()), assoc);
+}
+
+// The program runs where veth0 is (its network namespace, whose /sys shows
+// veth0's counters): the metered profile brought up, a few megabytes sent and
+// received across the veth pair, the profile brought down. The volume recorded
+// for the connection is what the kernel counted on veth0 meanwhile, within a
+// few percent.
+void TestDialupNmReal::trafficOfAMeteredConnectionIsRecorded() {
+    TempDataDir dir;
+    const int mobile = PlanFiles(dir.path()).create(planInput(QStringLiteral("Mobile"))).value();
+    QVERIFY(!AssocFile(dir.path()).append(QStringLiteral("Partage"), mobile));
+    RunningProgram program(QStringLiteral("ip"),
+                           QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
+                                       m_nm->namespaceName(), QStringLiteral(HORODIAL_BINARY)} +
+                               QStringList{QStringLiteral("--data-dir"), dir.path(),
+                                           QStringLiteral("--dialup"), QStringLiteral("nm"),
+                                           QStringLiteral("--verbose")},
+                           environment());
+    QVERIFY2(!program.waitFor(QStringLiteral("dernière connexion : de  à ([^,\\s]+)")).isNull(),
+             qPrintable(program.err()));
+
+    up(QStringLiteral("Partage"));
+    QVERIFY2(!program.waitFor(kStarted).isNull(), qPrintable(program.err()));
+    // The program's first reading of the counters is where its count starts.
+    QTest::qWait(2500);
+    const auto before = vethCounters();
+
+    // 4 MiB from veth0 to its peer, 2 MiB back.
+    constexpr int kSent = 4 << 20;
+    constexpr int kReceived = 2 << 20;
+    const QString server =
+        QStringLiteral(
+            "import socket\n"
+            "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+            "s.bind(('10.99.0.2', 5555)); s.listen(1); print('listening', flush=True)\n"
+            "c, _ = s.accept(); got = 0\n"
+            "while got < %1:\n"
+            "    d = c.recv(65536)\n"
+            "    if not d: break\n"
+            "    got += len(d)\n"
+            "c.sendall(b'r' * %2); c.close(); print(got)\n")
+            .arg(kSent)
+            .arg(kReceived);
+    QProcess peer;
+    dieWithTest(peer);
+    peer.start(QStringLiteral("ip"),
+               {QStringLiteral("netns"), QStringLiteral("exec"), m_nm->peerNamespace(),
+                QStringLiteral("python3"), QStringLiteral("-c"), server});
+    QVERIFY(peer.waitForReadyRead(kProgramTimeoutMs));
+    const QString client =
+        QStringLiteral("import socket\n"
+                       "c = socket.create_connection(('10.99.0.2', 5555)); c.sendall(b's' * %1)\n"
+                       "got = 0\n"
+                       "while True:\n"
+                       "    d = c.recv(65536)\n"
+                       "    if not d: break\n"
+                       "    got += len(d)\n"
+                       "print(got)\n")
+            .arg(kSent);
+    const ProgramRun sent =
+        runProgram(QStringLiteral("ip"),
+                   {QStringLiteral("netns"), QStringLiteral("exec"), m_nm->namespaceName(),
+                    QStringLiteral("python3"), QStringLiteral("-c"), client});
+    QCOMPARE(sent.status, 0);
+    QCOMPARE(sent.out.trimmed().toInt(), kReceived);
+    QVERIFY(peer.waitForFinished(kProgramTimeoutMs));
+
+    // A few ticks for the program to read what the kernel counted, then the end.
+    QTest::qWait(2500);
+    const auto after = vethCounters();
+    down(QStringLiteral("Partage"));
+    QCOMPARE(program.waitFor(QStringLiteral("avis : ([^\\n]*)")),
+             golden::recordedWith(QStringLiteral("Mobile")));
+
+    const auto log = LogFile(dir.path()).readAll();
+    QVERIFY(log.ok());
+    QCOMPARE(log.value().count, 1);
+    const auto volumes = VolumeFile(dir.path()).readAll();
+    QVERIFY(volumes.ok());
+    const auto volume = volumes.value().volumeOf(1, log.value().records[0]);
+    QVERIFY(volume.has_value());
+    const double received = after.first - before.first;
+    const double sentBytes = after.second - before.second;
+    qInfo("veth0 counted %.0f received, %.0f sent; recorded %llu and %llu", received, sentBytes,
+          static_cast<unsigned long long>(volume->received),
+          static_cast<unsigned long long>(volume->sent));
+    QVERIFY(received >= kReceived && sentBytes >= kSent);
+    QVERIFY2(std::abs(double(volume->received) - received) <= 0.03 * received,
+             qPrintable(QString::number(volume->received)));
+    QVERIFY2(std::abs(double(volume->sent) - sentBytes) <= 0.03 * sentBytes,
+             qPrintable(QString::number(volume->sent)));
 }
 
 HORODIAL_QTEST_MAIN(TestDialupNmReal)

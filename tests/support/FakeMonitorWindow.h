@@ -30,6 +30,8 @@ class FakeMonitorWindow final : public MonitorWindow {
     bool notice = false;
     bool marker = false;
     QString label21, label22, label23, caption;
+    QString volume, rate; // the strip's volume and its tip
+    std::optional<TrafficVolume> awaitedVolume;
     std::optional<StripPictures::Picture> picture;
     bool planMenuEnabled = true;
     bool entryPanel = false;
@@ -89,6 +91,11 @@ class FakeMonitorWindow final : public MonitorWindow {
     }
     void showEnd(const QString& text) override { label22 = text; }
     void showDuration(const QString& text) override { label23 = text; }
+    void showVolume(const QString& text, const QString& tip) override {
+        volume = text;
+        rate = tip;
+    }
+    void awaitVolume(const std::optional<TrafficVolume>& v) override { awaitedVolume = v; }
     void setCaption(const QString& text) override { caption = text; }
     void raiseStrip() override { calls << QStringLiteral("raiseStrip"); }
     void blinkPlan(int line, bool on) override {

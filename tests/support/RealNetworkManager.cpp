@@ -26,7 +26,11 @@ RealNetworkManager::RealNetworkManager() {
     }
     out += m_script.readAllStandardOutput();
     if (out.startsWith("ready ")) {
-        m_address = QString::fromUtf8(out.mid(6).trimmed());
+        const QStringList words =
+            QString::fromUtf8(out.mid(6).trimmed()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        m_address = words.value(0);
+        m_namespace = words.value(1);
+        m_peerNamespace = words.value(2);
         return;
     }
     if (m_script.state() == QProcess::Running) {

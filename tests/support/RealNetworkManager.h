@@ -26,6 +26,9 @@ class RealNetworkManager {
     QString startError() const { return m_error; }
     // The private system bus, for DBUS_SYSTEM_BUS_ADDRESS.
     QString address() const { return m_address; }
+    // The network namespace of veth0 and that of its peer veth1, for `ip netns exec`.
+    QString namespaceName() const { return m_namespace; }
+    QString peerNamespace() const { return m_peerNamespace; }
 
     // Runs nmcli against it; returns its standard output, or a null string
     // (with the reason in *failure) when it failed.
@@ -40,6 +43,8 @@ class RealNetworkManager {
     QTemporaryDir m_work;
     QProcess m_script;
     QString m_address;
+    QString m_namespace;
+    QString m_peerNamespace;
     QString m_skip;
     QString m_error;
 };

@@ -6,7 +6,8 @@
 # work folder; nothing of the machine's own configuration is read or changed.
 #
 # usage: nm-namespace.sh WORKDIR
-# Prints "ready BUS_ADDRESS" once NetworkManager has started, then waits until
+# Prints "ready BUS_ADDRESS NAMESPACE PEER_NAMESPACE" once NetworkManager has
+# started (the namespaces of veth0 and of its peer, for `ip netns exec`), then waits until
 # its standard input closes (or it is sent SIGTERM) and tears everything down.
 # Exits 77 with a message on the error output where the namespaces cannot be
 # made (not root, no network namespaces): the test then skips, saying why.
@@ -91,7 +92,7 @@ for _ in $(seq 400); do
     sleep 0.05
 done
 [ -n "$started" ] || { echo "NetworkManager did not start:" >&2; tail -20 "$T/nm.log" >&2; exit 1; }
-echo "ready $ADDRESS"
+echo "ready $ADDRESS $NS $PEER"
 # Until the test closes our standard input. The read runs apart and is waited
 # for, so that SIGTERM is handled at once rather than after the read ends.
 cat <&0 >/dev/null &
