@@ -29,7 +29,14 @@ int chartMain(const ChartRequest& r, QTextStream& err) {
         return 2;
     }
     const int plan = r.plan != 0 ? r.plan : chartDefaultPlan(*files);
-    const std::optional<UsageChart> chart = usageChart(*files, plan, r.today);
+    // The volumes beside the time; an allowance file that cannot be read is
+    // told, and the chart shows the time alone.
+    const auto volumes = readPlanVolumes(r.folder, true);
+    if (!volumes.ok()) {
+        err << failure(volumes.error().text) << Qt::endl;
+    }
+    const std::optional<UsageChart> chart =
+        usageChart(*files, plan, r.today, volumes.ok() ? &volumes.value() : nullptr);
     if (!chart) {
         err << failure(plan == 0 ? QStringLiteral("aucun forfait dans ") + r.folder
                                  : QStringLiteral("aucun forfait numéro ") + QString::number(plan))

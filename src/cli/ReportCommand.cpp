@@ -63,9 +63,19 @@ int reportMain(const ReportRequest& o, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("horodial --report : ") << files->volumeProblem << Qt::endl;
     }
     if (o.pacing) {
-        for (const PlanUse& use :
-             planUses(*bars, files->log, files->plans, files->active, o.today)) {
-            out << pacingLine(pace(use, o.today)) << '\n';
+        // A plan with a data allowance gets a second line, for its volume. An
+        // allowance file that cannot be read is told, and the time lines stay.
+        const auto volumes = readPlanVolumes(o.folder);
+        if (!volumes.ok()) {
+            err << QStringLiteral("horodial --report : ") << volumes.error().text << Qt::endl;
+        }
+        for (const PlanUse& use : planUses(*bars, files->log, files->plans, files->active, o.today,
+                                           volumes.ok() ? &volumes.value() : nullptr)) {
+            const PlanPacing p = pace(use, o.today);
+            out << pacingLine(p) << '\n';
+            if (p.allowanceBytes) {
+                out << volumePacingLine(p) << '\n';
+            }
         }
     }
     if (o.volume) {

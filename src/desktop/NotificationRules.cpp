@@ -3,6 +3,7 @@
 #include "history/Pacing.h"
 #include "platform/Clock.h"
 #include "platform/SettingsFile.h"
+#include "shared/VolumeText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,8 @@ Q_LOGGING_CATEGORY(lcNotifications, "horodial.notify.rules", QtWarningMsg)
 
 const QString kEnabled = QStringLiteral("enabled");
 const QString kSent = QStringLiteral("sent");
+// The warnings that go out once a period: the period's first day for each plan and kind.
+const QString kSentInPeriod = QStringLiteral("sentInPeriod");
 
 QString kindName(NotificationRules::Kind kind) {
     switch (kind) {
@@ -28,6 +31,10 @@ QString kindName(NotificationRules::Kind kind) {
         return QStringLiteral("usedUp");
     case NotificationRules::Kind::DayAllowance:
         return QStringLiteral("dayAllowance");
+    case NotificationRules::Kind::VolumeLastTenth:
+        return QStringLiteral("volumeLastTenth");
+    case NotificationRules::Kind::VolumeUsedUp:
+        return QStringLiteral("volumeUsedUp");
     }
     return QString();
 }
@@ -115,29 +122,31 @@ bool NotificationRules::once(int plan, const QDate& periodStart, Kind kind, cons
     const QDate today = m_clock.today();
     const QString key = QString::number(plan) + QLatin1Char('-') + kindName(kind);
     const QString value = isoDay(periodStart) + QLatin1Char(' ') + isoDay(today);
-    if (alreadySent(key, value)) {
+    if (alreadySent(key, value, kSent)) {
         return false;
     }
     if (!m_notifier.send(summary, body, urgency)) {
         return false;
     }
-    remember(key, value);
+    remember(key, value, kSent);
     return true;
 }
 
-bool NotificationRules::alreadySent(const QString& key, const QString& value) const {
+bool NotificationRules::alreadySent(const QString& key, const QString& value,
+                                    const QString& group) const {
     QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(kSent);
+    settings.beginGroup(group);
     return settings.value(key).toString() == value;
 }
 
-void NotificationRules::remember(const QString& key, const QString& value) {
+void NotificationRules::remember(const QString& key, const QString& value, const QString& group) {
     QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(kSent);
-    // Only today's entries can stop a notification: the others are forgotten,
-    // which keeps the file to a line for each plan and kind.
+    settings.beginGroup(group);
+    // Only today's entries can stop a notification sent once a day: the others
+    // are forgotten, which keeps the file to a line for each plan and kind.
+    // Those sent once a period hold one line a plan and kind already.
     const QString today = isoDay(m_clock.today());
-    for (const QString& old : settings.childKeys()) {
+    for (const QString& old : group == kSent ? settings.childKeys() : QStringList()) {
         if (!settings.value(old).toString().endsWith(QLatin1Char(' ') + today)) {
             settings.remove(old);
         }
@@ -151,12 +160,41 @@ void NotificationRules::remember(const QString& key, const QString& value) {
     }
 }
 
+std::optional<NotificationRules::Kind> NotificationRules::volume(const PlanPacing& share) {
+    if (!m_enabled || !share.allowanceBytes || *share.allowanceBytes <= 0 ||
+        share.leftBytes * 10 > *share.allowanceBytes) {
+        return std::nullopt;
+    }
+    const bool usedUp = share.leftBytes <= 0;
+    const Kind kind = usedUp ? Kind::VolumeUsedUp : Kind::VolumeLastTenth;
+    const QString key = QString::number(share.plan) + QLatin1Char('-') + kindName(kind);
+    const QString period = isoDay(share.periodStart);
+    if (alreadySent(key, period, kSentInPeriod)) {
+        return std::nullopt;
+    }
+    const QString reset = share.nextReset().toString(QStringLiteral("dd/MM"));
+    const QString summary = usedUp ? QStringLiteral("Attention Forfait ") + share.name +
+                                         QStringLiteral(" : volume épuisé.")
+                                   : QStringLiteral("Attention : ") + share.name +
+                                         QStringLiteral(", dernier dixième du volume du forfait.");
+    const QString body =
+        QStringLiteral("%1 utilisés sur %2 ; remise à zéro le %3.")
+            .arg(volumeText(share.usedBytes), volumeText(*share.allowanceBytes), reset);
+    if (!m_notifier.send(summary, body,
+                         usedUp ? Notifier::Urgency::Critical : Notifier::Urgency::Normal)) {
+        return std::nullopt;
+    }
+    remember(key, period, kSentInPeriod);
+    return kind;
+}
+
 void NotificationRules::dayShares(const std::vector<PlanPacing>& shares, const QDate& day) {
     if (day != m_clock.today()) {
         return;
     }
     for (const PlanPacing& share : shares) {
         dayShare(share);
+        volume(share);
     }
 }
 

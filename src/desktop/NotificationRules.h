@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace horodial {
@@ -34,7 +35,7 @@ struct PlanWarnings {
 // turned on.
 class NotificationRules {
   public:
-    enum class Kind { LastMinute, UsedUp, DayAllowance };
+    enum class Kind { LastMinute, UsedUp, DayAllowance, VolumeLastTenth, VolumeUsedUp };
 
     // A plan's use today against its daily share of the time left.
 
@@ -59,17 +60,22 @@ class NotificationRules {
     bool recorded(const QString& duration, const QString& plan, bool windowHidden);
     // The day's share of a plan that still has time left is used: goes out once a day.
     bool dayShare(const PlanPacing& share);
+    // A plan with a data allowance in the last tenth of its volume, or past it:
+    // each goes out once a period, the last tenth only while some is left.
+    // Returns the kind that went out, if any.
+    std::optional<Kind> volume(const PlanPacing& share);
     // Each plan's day share as the plan lines computed it on `day`: pacing of
     // an earlier day (a connection running past midnight before the next
-    // history build) says nothing of today's share.
+    // history build) says nothing of today's share. The volume warnings too.
     void dayShares(const std::vector<PlanPacing>& shares, const QDate& day);
 
   private:
     // Sends once for (plan, period, kind, today) and remembers it.
     bool once(int plan, const QDate& periodStart, Kind kind, const QString& summary,
               const QString& body, Notifier::Urgency urgency);
-    bool alreadySent(const QString& key, const QString& value) const;
-    void remember(const QString& key, const QString& value);
+    // What went out, in the group of the warnings sent once a day or once a period.
+    bool alreadySent(const QString& key, const QString& value, const QString& group) const;
+    void remember(const QString& key, const QString& value, const QString& group);
 
     Notifier& m_notifier;
     const Clock& m_clock;

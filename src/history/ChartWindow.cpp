@@ -46,6 +46,10 @@ void ChartWindow::reload() {
     const int chosen = m_plans->currentData().toInt();
     QString why;
     m_files = readHistoryFiles(m_apppath, why);
+    // The volumes beside the time; without them the chart shows the time alone.
+    auto volumes = readPlanVolumes(m_apppath, true);
+    m_volumes =
+        volumes.ok() ? std::optional<PlanVolumes>(std::move(volumes.value())) : std::nullopt;
     const QSignalBlocker quiet(m_plans);
     m_plans->clear();
     if (!m_files) {
@@ -63,7 +67,9 @@ void ChartWindow::reload() {
 
 void ChartWindow::showChosenPlan() {
     const int plan = m_plans->currentData().toInt();
-    const auto chart = m_files ? usageChart(*m_files, plan, m_clock.today()) : std::nullopt;
+    const auto chart =
+        m_files ? usageChart(*m_files, plan, m_clock.today(), m_volumes ? &*m_volumes : nullptr)
+                : std::nullopt;
     if (chart) {
         m_view->showChart(*chart);
     } else {

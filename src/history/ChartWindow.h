@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryFiles.h"
+#include "history/Pacing.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +45,7 @@ class ChartWindow : public QWidget {
     const Clock& m_clock;
     const QString m_apppath;
     std::optional<HistoryFiles> m_files;
+    std::optional<PlanVolumes> m_volumes; // none when the allowances cannot be read
     QComboBox* m_plans;
     UsageChartView* m_view;
 };

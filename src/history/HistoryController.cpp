@@ -109,8 +109,16 @@ void HistoryController::chartar() {
     m_planLines.showBars(r.bars);
     if (in.mode == DateMode::CurrentPeriod && in.planFilter == -1) {
         const QDate day(in.todayYear, in.todayMonth, in.todayDay);
-        m_planLines.showPacing(
-            planUses(r, log.value(), plans.value(), m_planLines.activePlans(), day), day);
+        // The plans with a data allowance count the volumes read above. Allowances
+        // that cannot be read count no volume here; the plan window tells why.
+        auto allowances = PlanAllowances(m_apppath).readAll();
+        std::optional<PlanVolumes> planVolumes;
+        if (allowances.ok() && !allowances.value().empty()) {
+            planVolumes = PlanVolumes{std::move(allowances.value()), volumes};
+        }
+        m_planLines.showPacing(planUses(r, log.value(), plans.value(), m_planLines.activePlans(),
+                                        day, planVolumes ? &*planVolumes : nullptr),
+                               day);
         emit pacingShown();
     }
     m_list1 = r.list1;

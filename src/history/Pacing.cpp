@@ -1,5 +1,7 @@
 #include "history/Pacing.h"
 
+#include "shared/VolumeText.h"
+
 #include <algorithm>
 
 namespace horodial {
@@ -36,7 +38,36 @@ PlanPeriod currentPeriod(const QDate& today, int resetDay) {
     return {start, end};
 }
 
-PlanPacing pace(const PlanUse& use, const QDate& today, int runningMinutes) {
+StoreResult<PlanVolumes> readPlanVolumes(const QString& folder, bool volumesAlways) {
+    PlanVolumes out;
+    auto allowances = PlanAllowances(folder).readAll();
+    if (!allowances.ok()) {
+        return allowances.error();
+    }
+    out.allowances = std::move(allowances.value());
+    // The volumes of a whole log are read only for a plan that counts them.
+    if (!out.allowances.empty() || volumesAlways) {
+        auto volumes = VolumeFile(folder).readAll();
+        if (volumes.ok()) {
+            out.volumes = std::move(volumes.value());
+        }
+    }
+    return out;
+}
+
+double PlanPacing::timeUsedPercent() const {
+    return planSeconds > 0 ? 100.0 * double(usedSeconds) / double(planSeconds) : 100.0;
+}
+
+double PlanPacing::sharedUsedPercent() const {
+    const double time = timeUsedPercent();
+    if (!allowanceBytes || *allowanceBytes <= 0) {
+        return time;
+    }
+    return std::max(time, 100.0 * double(usedBytes) / double(*allowanceBytes));
+}
+
+PlanPacing pace(const PlanUse& use, const QDate& today, int runningMinutes, qint64 runningBytes) {
     PlanPacing p;
     p.plan = use.plan;
     p.line = use.line;
@@ -68,15 +99,34 @@ PlanPacing pace(const PlanUse& use, const QDate& today, int runningMinutes) {
         p.runOut = period.start.addDays(day - 1);
         p.lastsToReset = *p.runOut > period.end;
     }
+    if (use.allowanceBytes) {
+        p.allowanceBytes = use.allowanceBytes;
+        p.usedBytes = std::max<qint64>(0, use.periodBytes) + std::max<qint64>(0, runningBytes);
+        p.leftBytes = *use.allowanceBytes - p.usedBytes;
+        p.dailyBytes = p.leftBytes > 0 ? p.leftBytes / p.daysLeft : 0;
+    }
     return p;
 }
 
 std::vector<PlanUse> planUses(const HistoryResult& periodBuild, const LogFile::Snapshot& log,
                               const PlanFiles::Snapshot& plans, const ActivePlans& active,
-                              const QDate& today) {
+                              const QDate& today, const PlanVolumes* volumes) {
     // Today's class-1 time of each plan, from the connections the history counts.
     const int nbfai = std::clamp<int>(plans.count, 0, static_cast<int>(plans.plans.size()));
     std::vector<qint64> todaySeconds(static_cast<std::size_t>(nbfai) + 1, 0);
+    // The allowance of each plan that has one, and its bytes in the current period.
+    std::vector<std::optional<qint64>> allowance(static_cast<std::size_t>(nbfai) + 1);
+    std::vector<qint64> periodBytes(static_cast<std::size_t>(nbfai) + 1, 0);
+    if (volumes != nullptr) {
+        for (const ActivePlans::Line& line : active.lines) {
+            if (line.numfor > 0 && line.numfor <= nbfai) {
+                if (const auto centiGo =
+                        PlanAllowances::of(volumes->allowances, line.numfor, line.nomfor)) {
+                    allowance[static_cast<std::size_t>(line.numfor)] = *centiGo * kBytesPerGo / 100;
+                }
+            }
+        }
+    }
     const int nbcon = std::clamp<int>(log.count, 0, static_cast<int>(log.records.size()));
     const int day = today.day();
     const int month = today.month();
@@ -86,6 +136,12 @@ std::vector<PlanUse> planUses(const HistoryResult& periodBuild, const LogFile::S
         if (r.fai == 0 || r.fai > nbfai || r.deleted() || r.tarif != 1 ||
             plans.plans[static_cast<std::size_t>(r.fai - 1)].settings.deleted()) {
             continue;
+        }
+        if (allowance[r.fai] &&
+            inCurrentPeriod(r.jour, r.mois, r.annee, day, month, year, active.resetDay(r.fai))) {
+            if (const auto v = volumes->volumes.volumeOf(n, r)) {
+                periodBytes[r.fai] += qint64(v->received + v->sent);
+            }
         }
         if (r.jour != day || r.mois != month || r.annee != year) {
             continue;
@@ -110,6 +166,8 @@ std::vector<PlanUse> planUses(const HistoryResult& periodBuild, const LogFile::S
         u.periodSeconds = bar.forfaitSeconds;
         if (line.numfor > 0 && line.numfor <= nbfai) {
             u.todaySeconds = todaySeconds[static_cast<std::size_t>(line.numfor)];
+            u.allowanceBytes = allowance[static_cast<std::size_t>(line.numfor)];
+            u.periodBytes = periodBytes[static_cast<std::size_t>(line.numfor)];
         }
         uses.push_back(u);
     }
@@ -117,7 +175,7 @@ std::vector<PlanUse> planUses(const HistoryResult& periodBuild, const LogFile::S
 }
 
 std::vector<PlanPacing> pacingOf(const LogFile::Snapshot& log, const PlanFiles::Snapshot& plans,
-                                 const QDate& today) {
+                                 const QDate& today, const PlanVolumes* volumes) {
     const ActivePlans active = activePlansFrom(plans);
     HistoryInput in;
     in.log = &log;
@@ -130,7 +188,7 @@ std::vector<PlanPacing> pacingOf(const LogFile::Snapshot& log, const PlanFiles::
     const HistoryResult build = buildHistory(in);
 
     std::vector<PlanPacing> out;
-    for (const PlanUse& u : planUses(build, log, plans, active, today)) {
+    for (const PlanUse& u : planUses(build, log, plans, active, today, volumes)) {
         out.push_back(pace(u, today));
     }
     return out;
@@ -157,6 +215,20 @@ QString pacingLine(const PlanPacing& p) {
     }
     return share + QStringLiteral("épuisé le ") + dayMonth(*p.runOut) +
            QStringLiteral(" à ce rythme");
+}
+
+QString volumePacingLine(const PlanPacing& p) {
+    if (!p.allowanceBytes) {
+        return QString();
+    }
+    const QString lead = p.name + QStringLiteral(" : ");
+    if (p.leftBytes <= 0) {
+        return lead + QStringLiteral("volume épuisé jusqu'à la remise à zéro du ") +
+               dayMonth(p.nextReset());
+    }
+    return lead + volumeText(p.dailyBytes) + QStringLiteral(" par jour jusqu'au ") +
+           dayMonth(p.periodEnd) + QStringLiteral(", reste ") + volumeText(p.leftBytes) +
+           QStringLiteral(" sur ") + volumeText(*p.allowanceBytes);
 }
 
 QString hoursMinutes(qint64 minutes) {

@@ -3,7 +3,9 @@
 #include "history/HistoryBuilder.h"
 #include "history/PlanLines.h"
 #include "store/LogFile.h"
+#include "store/PlanAllowances.h"
 #include "store/PlanFiles.h"
+#include "store/VolumeFile.h"
 
 #include <QDate>
 #include <QString>
@@ -38,7 +40,22 @@ struct PlanUse {
     int resetDay = 1;
     qint64 periodSeconds = 0; // class-1 time recorded in the current period
     qint64 todaySeconds = 0;  // the part of it recorded on the day itself
+    // A plan with a data allowance: its bytes per period, and the bytes
+    // received and sent by the same connections as periodSeconds.
+    std::optional<qint64> allowanceBytes;
+    qint64 periodBytes = 0;
 };
+
+// The data allowances of the plans and the volumes kept for the log's
+// records, which the plans with an allowance count against.
+struct PlanVolumes {
+    PlanAllowances::List allowances;
+    VolumeFile::Snapshot volumes; // read only when some plan has an allowance
+};
+// Reads them from a data folder: an allowance file that cannot be read is an
+// error; a volume file that cannot be read counts no bytes. The volumes are
+// read when some plan has an allowance, or always with `volumesAlways`.
+StoreResult<PlanVolumes> readPlanVolumes(const QString& folder, bool volumesAlways = false);
 
 // How an active fixed-hours plan is doing in its current period, and how much
 // of it is left for each day up to the next reset.
@@ -72,24 +89,38 @@ struct PlanPacing {
     std::optional<QDate> runOut;
     bool lastsToReset = false; // the run-out day falls after the period's end
 
+    // A plan with a data allowance: the same for its bytes (the running
+    // connection's included), the daily allowance rounded down to the byte.
+    std::optional<qint64> allowanceBytes;
+    qint64 usedBytes = 0;
+    qint64 leftBytes = 0;  // negative when the allowance is passed
+    qint64 dailyBytes = 0; // left ÷ days left; 0 once used up
+
     bool usedUp() const { return leftSeconds <= 0; }
+    // The share of the plan's time used, in percent (100 for a plan without hours).
+    double timeUsedPercent() const;
+    // The share of the plan used, in percent: the time's, or for a plan with a
+    // data allowance the larger of the time's and the volume's.
+    double sharedUsedPercent() const;
     QDate nextReset() const { return periodEnd.addDays(1); }
 };
 
 // The pacing of one plan as of today, with the whole minutes of a connection
 // still running against it.
-PlanPacing pace(const PlanUse& use, const QDate& today, int runningMinutes = 0);
+PlanPacing pace(const PlanUse& use, const QDate& today, int runningMinutes = 0,
+                qint64 runningBytes = 0);
 
 // The use of each active plan line from a history build of the current period
-// for all plans (the build's bars) and the log's connections dated today.
+// for all plans (the build's bars) and the log's connections dated today; with
+// volumes, the allowance and period bytes of the plans that have one.
 std::vector<PlanUse> planUses(const HistoryResult& periodBuild, const LogFile::Snapshot& log,
                               const PlanFiles::Snapshot& plans, const ActivePlans& active,
-                              const QDate& today);
+                              const QDate& today, const PlanVolumes* volumes = nullptr);
 
 // The pacing of every active plan, in line order, as of today: builds the
 // history of the current period for all plans itself.
 std::vector<PlanPacing> pacingOf(const LogFile::Snapshot& log, const PlanFiles::Snapshot& plans,
-                                 const QDate& today);
+                                 const QDate& today, const PlanVolumes* volumes = nullptr);
 
 // One line of text for a plan's pacing:
 //   "Club : 0h27' par jour jusqu'au 31/01, épuisé le 20/01 à ce rythme"
@@ -98,6 +129,10 @@ std::vector<PlanPacing> pacingOf(const LogFile::Snapshot& log, const PlanFiles::
 //   "Club : épuisé jusqu'à la remise à zéro du 15/02"
 //   "Club : épuisé et dépassé de 1h15' jusqu'à la remise à zéro du 15/03"
 QString pacingLine(const PlanPacing& p);
+// The same for the volume of a plan with a data allowance (empty for another):
+//   "Club : 0,6 Go par jour jusqu'au 31/01, reste 18,2 Go sur 20,0 Go"
+//   "Club : volume épuisé jusqu'à la remise à zéro du 01/02"
+QString volumePacingLine(const PlanPacing& p);
 
 // Minutes as "1h05'": plain hours, two-digit minutes.
 QString hoursMinutes(qint64 minutes);

@@ -82,6 +82,7 @@ void PlanLinesFrame::showPlans(const ActivePlans& active) {
     m_active = active;
     m_uses = {};
     m_running = {};
+    m_runningBytes = {};
     const int activeCount = static_cast<int>(m_active.lines.size());
     Label74->setVisible(activeCount > 0);
     Frame9->setVisible(activeCount == 0);
@@ -146,6 +147,7 @@ void PlanLinesFrame::showPacing(const std::vector<PlanUse>& uses, const QDate& d
     m_pacingDay = day;
     m_uses = {};
     m_running = {};
+    m_runningBytes = {};
     for (const PlanUse& use : uses) {
         if (use.line >= 1 && use.line <= ActivePlans::kMaxLines) {
             m_uses[static_cast<std::size_t>(use.line - 1)] = use;
@@ -156,15 +158,17 @@ void PlanLinesFrame::showPacing(const std::vector<PlanUse>& uses, const QDate& d
     }
 }
 
-void PlanLinesFrame::showRunning(int L, int runningMinutes) {
+void PlanLinesFrame::showRunning(int L, int runningMinutes, qint64 runningBytes) {
     if (L < 0 || L >= ActivePlans::kMaxLines) {
         return;
     }
     m_running[static_cast<std::size_t>(L)] = runningMinutes;
+    m_runningBytes[static_cast<std::size_t>(L)] = runningBytes;
     showTip(L);
 }
 
-void PlanLinesFrame::showDebit(int L, const PlanLineLook& look, int runningMinutes) {
+void PlanLinesFrame::showDebit(int L, const PlanLineLook& look, int runningMinutes,
+                               qint64 runningBytes) {
     if (L < 0 || L >= ActivePlans::kMaxLines) {
         return;
     }
@@ -185,7 +189,7 @@ void PlanLinesFrame::showDebit(int L, const PlanLineLook& look, int runningMinut
     if (look.resetDayText) {
         l.Label69->setText(*look.resetDayText);
     }
-    showRunning(L, runningMinutes);
+    showRunning(L, runningMinutes, runningBytes);
 }
 
 void PlanLinesFrame::blink(int L, bool on) {
@@ -209,15 +213,41 @@ int PlanLinesFrame::captionWidth() const {
 
 void PlanLinesFrame::showTip(int L) {
     const auto k = static_cast<std::size_t>(L);
-    m_lines[k].Label9->setToolTip(
-        m_uses[k] ? pacingLine(pace(*m_uses[k], m_pacingDay, m_running[k])) : QString());
+    const PlanLine& line = m_lines[k];
+    if (!m_uses[k]) {
+        line.Label9->setToolTip(QString());
+        return;
+    }
+    const PlanPacing p = pace(*m_uses[k], m_pacingDay, m_running[k], m_runningBytes[k]);
+    if (!p.allowanceBytes) {
+        line.Label9->setToolTip(pacingLine(p));
+        return;
+    }
+    line.Label9->setToolTip(pacingLine(p) + QLatin1Char('\n') + volumePacingLine(p));
+    // The bar shows the more used of the time and the volume: the time's bar
+    // stays as drawn unless the volume is more used.
+    const double used = p.sharedUsedPercent();
+    if (used <= p.timeUsedPercent()) {
+        return;
+    }
+    if (used < 100) {
+        const int full = std::max(0, m_twips.width(line.Label9) - kBarMargin);
+        m_twips.setWidth(line.Label16, static_cast<int>(std::max(0.0, full - full * used / 100)));
+        setBackground(line.Label16, fromBgr(coul(used)));
+    } else {
+        m_twips.setWidth(line.Label16, m_twips.width(line.Label9));
+        setBackground(line.Label16, fromBgr(coul(100)));
+        setForeground(line.Label9, QColor(Qt::white));
+    }
+    // The running connection's segment follows the bar.
+    line.Label17->move(line.Label16->x() + line.Label16->width(), line.Label17->y());
 }
 
 std::vector<PlanPacing> PlanLinesFrame::pacing() const {
     std::vector<PlanPacing> out;
     for (std::size_t k = 0; k < m_uses.size(); ++k) {
         if (m_uses[k]) {
-            out.push_back(pace(*m_uses[k], m_pacingDay, m_running[k]));
+            out.push_back(pace(*m_uses[k], m_pacingDay, m_running[k], m_runningBytes[k]));
         }
     }
     return out;

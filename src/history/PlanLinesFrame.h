@@ -54,9 +54,9 @@ class PlanLinesFrame : public QObject {
     // The tooltip of each plan line: its daily allowance and run-out date, from
     // the use a history build of the current period counted, as of that day.
     void showPacing(const std::vector<PlanUse>& uses, const QDate& day);
-    // The running connection's whole minutes counted against line L (0-based),
-    // as the live debit counts them.
-    void showRunning(int L, int runningMinutes);
+    // The running connection's whole minutes and bytes counted against line L
+    // (0-based), as the live debit counts them.
+    void showRunning(int L, int runningMinutes, qint64 runningBytes = 0);
     // The pacing the tooltips show, in line order.
     std::vector<PlanPacing> pacing() const;
     // The day the pacing was computed for.
@@ -71,7 +71,7 @@ class PlanLinesFrame : public QObject {
 
     // Line L (0-based) as the live debit of a running connection shows it, with
     // the connection's whole minutes counted against it.
-    void showDebit(int L, const PlanLineLook& look, int runningMinutes);
+    void showDebit(int L, const PlanLineLook& look, int runningMinutes, qint64 runningBytes = 0);
     // A blink phase of line L during a connection: on, the running connection's
     // segment turns blue once it is shown, or before it the bar dark red; off,
     // that part takes the window's face colour.
@@ -85,6 +85,8 @@ class PlanLinesFrame : public QObject {
 
   private:
     void placeLongDate();
+    // The tooltip of line L, and for a plan with a data allowance whose volume
+    // is more used than its time, the bar of the volume.
     void showTip(int L);
 
     const Twips& m_twips;
@@ -93,6 +95,7 @@ class PlanLinesFrame : public QObject {
     std::array<PlanLine, ActivePlans::kMaxLines> m_lines{};
     std::array<std::optional<PlanUse>, ActivePlans::kMaxLines> m_uses{};
     std::array<int, ActivePlans::kMaxLines> m_running{};
+    std::array<qint64, ActivePlans::kMaxLines> m_runningBytes{};
     QDate m_pacingDay;         // the day of the build the uses come from
     QLabel* Label18 = nullptr; // days left in the month
     QLabel* Label7 = nullptr;  // day bar under Label18

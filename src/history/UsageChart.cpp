@@ -1,5 +1,7 @@
 #include "history/UsageChart.h"
 
+#include "shared/VolumeText.h"
+
 #include <algorithm>
 
 namespace horodial {
@@ -43,6 +45,24 @@ qint64 countedTime(const HistoryResult& build, int plan, bool fixedHours) {
     return 0;
 }
 
+// The bytes of the connections a build shows for the plan, of class 1 alone for
+// a fixed-hours plan as its time; false in `any` when none has a volume.
+qint64 countedBytes(const HistoryFiles& files, const HistoryResult& build, bool fixedHours,
+                    const PlanVolumes& volumes, bool& any) {
+    qint64 bytes = 0;
+    for (const int slot : build.shownSlots) {
+        const TarcomRec& r = files.log.records[static_cast<std::size_t>(slot - 1)];
+        if (fixedHours && r.tarif != 1) {
+            continue;
+        }
+        if (const auto v = volumes.volumes.volumeOf(slot, r)) {
+            bytes += qint64(v->received + v->sent);
+            any = true;
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 qint64 UsageSeries::allowanceAt(std::size_t i, std::size_t n) const {
@@ -52,7 +72,8 @@ qint64 UsageSeries::allowanceAt(std::size_t i, std::size_t n) const {
     return *allowance * static_cast<qint64>(i + 1) / static_cast<qint64>(n);
 }
 
-std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const QDate& today) {
+std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const QDate& today,
+                                     const PlanVolumes* volumes) {
     const int nbfai =
         std::clamp<int>(files.plans.count, 0, static_cast<int>(files.plans.plans.size()));
     if (plan < 1 || plan > nbfai || !today.isValid()) {
@@ -80,6 +101,14 @@ std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const 
     }
     c.todayIndex = static_cast<std::size_t>(current.start.daysTo(today));
     c.time.days.assign(c.days.size(), 0);
+    UsageSeries volume;
+    volume.days.assign(c.days.size(), 0);
+    bool anyVolume = false;
+    if (volumes != nullptr && fixedHours) {
+        if (const auto centiGo = PlanAllowances::of(volumes->allowances, plan, p.rec.nom)) {
+            volume.allowance = *centiGo * kBytesPerGo / 100;
+        }
+    }
     const HistoryResult now = planBuild(files, plan, DateMode::CurrentPeriod, today);
     const qint64 first =
         dayNumber(current.start.year(), current.start.month(), current.start.day());
@@ -95,11 +124,22 @@ std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const 
         const qint64 i = std::clamp<qint64>(dayNumber(r.annee, r.mois, r.jour) - first, 0, last);
         c.time.days[static_cast<std::size_t>(i)] +=
             qint64(r.heure) * 3600 + qint64(r.minute) * 60 + r.seconde;
+        if (volumes != nullptr) {
+            if (const auto v = volumes->volumes.volumeOf(slot, r)) {
+                volume.days[static_cast<std::size_t>(i)] += qint64(v->received + v->sent);
+                anyVolume = true;
+            }
+        }
     }
     qint64 sum = 0;
     for (const qint64 day : c.time.days) {
         sum += day;
         c.time.cumulated.push_back(fixedHours ? sum / 60 * 60 : sum);
+    }
+    sum = 0;
+    for (const qint64 day : volume.days) {
+        sum += day;
+        volume.cumulated.push_back(sum);
     }
 
     // The periods before it, each over its own dates.
@@ -111,15 +151,27 @@ std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const 
     std::reverse(earlier.begin(), earlier.end());
     for (const PlanPeriod& q : earlier) {
         c.periods.push_back(q);
-        c.time.periods.push_back(
-            countedTime(planBuild(files, plan, DateMode::ChosenRange, today, q), plan, fixedHours));
+        const HistoryResult then = planBuild(files, plan, DateMode::ChosenRange, today, q);
+        c.time.periods.push_back(countedTime(then, plan, fixedHours));
+        if (volumes != nullptr) {
+            volume.periods.push_back(countedBytes(files, then, fixedHours, *volumes, anyVolume));
+        }
     }
     c.periods.push_back(current);
     c.time.periods.push_back(countedTime(now, plan, fixedHours));
+    if (volumes != nullptr) {
+        volume.periods.push_back(countedBytes(files, now, fixedHours, *volumes, anyVolume));
+    }
+    if (anyVolume || volume.allowance) {
+        c.volume = std::move(volume);
+    }
 
-    for (const PlanPacing& pacing : pacingOf(files.log, files.plans, today)) {
+    for (const PlanPacing& pacing : pacingOf(files.log, files.plans, today, volumes)) {
         if (pacing.plan == plan) {
             c.pacing = pacingLine(pacing);
+            if (pacing.allowanceBytes) {
+                c.pacing += QLatin1Char('\n') + volumePacingLine(pacing);
+            }
         }
     }
     return c;

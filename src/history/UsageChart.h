@@ -12,9 +12,8 @@
 
 namespace horodial {
 
-// One measure of a plan's use over the chart's days and periods. Time is the
-// only measure the log holds; another one (a volume) would come as a second
-// series of the same shape beside it, with its own allowance or none.
+// One measure of a plan's use over the chart's days and periods: its time, and
+// the bytes its connections carried, each with its own allowance or none.
 struct UsageSeries {
     std::vector<qint64> days;      // each day of the current period
     std::vector<qint64> cumulated; // at the end of each day, as the plan counts it
@@ -44,6 +43,9 @@ struct UsageChart {
     std::size_t todayIndex = 0;      // today's place in days
     std::vector<PlanPeriod> periods; // the last twelve, oldest first
     UsageSeries time;                // seconds
+    // Bytes received and sent, for a plan with a data allowance or whose
+    // connections of these periods have volumes kept; none otherwise.
+    std::optional<UsageSeries> volume;
     // The plan's daily allowance as the report's pacing writes it; empty for a
     // plan that is not active.
     QString pacing;
@@ -52,8 +54,9 @@ struct UsageChart {
 };
 
 // The chart of a live plan (plan number) over files, as of today; none for a
-// number that names no live plan.
-std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const QDate& today);
+// number that names no live plan. With volumes, its volume series.
+std::optional<UsageChart> usageChart(const HistoryFiles& files, int plan, const QDate& today,
+                                     const PlanVolumes* volumes = nullptr);
 
 // The plans the chart offers: the active plans in line order, or every live
 // plan when none is active.

@@ -2,6 +2,7 @@
 
 #include "platform/WidgetColours.h"
 #include "shared/Colours.h"
+#include "shared/VolumeText.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -10,14 +11,15 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace horodial {
 
@@ -45,12 +47,18 @@ QBarSet* barSet(const QString& name, quint32 fill) {
     return set;
 }
 
-QValueAxis* hoursAxis(double top, const QString& title) {
+// compact: a chart of half the height, which takes three marks at most.
+QValueAxis* hoursAxis(double top, const QString& title, bool compact) {
     auto* axis = new QValueAxis;
     axis->setRange(0, std::max(1.0, top * 1.05));
     axis->applyNiceNumbers();
+    if (compact && axis->tickCount() > 3) {
+        axis->setTickCount(3);
+    }
     // Whole hours, or tenths on a scale of a few hours.
-    axis->setLabelFormat(axis->max() > 4 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    const double step = axis->max() / std::max(1, axis->tickCount() - 1);
+    axis->setLabelFormat(axis->max() > 4 && step == std::floor(step) ? QStringLiteral("%.0f")
+                                                                     : QStringLiteral("%.1f"));
     axis->setTitleText(title);
     return axis;
 }
@@ -97,40 +105,55 @@ QLineSeries* line(const QString& name, const QPen& pen) {
     return series;
 }
 
-} // namespace
+// The texts and the scale of one measure of the chart.
+struct Measure {
+    double unit;        // seconds in an hour, bytes in a gigabyte
+    QString what;       // the charts' titles: "" for the time, "volume " for the bytes
+    QString perDay;     // the day bars
+    QString cumulated;  // the cumulated line
+    QString pace;       // the even pace of the allowance
+    QString totalAxis;  // the cumulated axis
+    QString dailyAxis;  // the day bars' axis
+    QString perPeriod;  // the period bars
+    QString periodAxis; // the periods' axis
+    QString allowance;  // the allowance line of the periods
+};
 
-UsageChartView::UsageChartView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("UsageChartView"));
-    m_dayChart = newChart();
-    m_periodChart = newChart();
-    m_dayView = newView(m_dayChart, this, "dayView");
-    m_periodView = newView(m_periodChart, this, "periodView");
-    m_pacing = new QLabel(this);
-    m_pacing->setObjectName(QStringLiteral("pacing"));
-    m_pacing->setWordWrap(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(m_dayView, 3);
-    layout->addWidget(m_periodView, 2);
-    layout->addWidget(m_pacing);
-    setAutoFillBackground(true);
-    setBackground(this, Qt::white);
+Measure timeMeasure(const UsageChart& c) {
+    return {kSecondsPerHour,
+            QString(),
+            QStringLiteral("Temps du jour"),
+            QStringLiteral("Cumul"),
+            QStringLiteral("Rythme du forfait"),
+            QStringLiteral("h cumulées"),
+            QStringLiteral("h par jour"),
+            QStringLiteral("Temps de la période"),
+            QStringLiteral("heures"),
+            QStringLiteral("Forfait (") + QString::number(c.hours) + QStringLiteral(" h)")};
 }
 
-void UsageChartView::showNothing(const QString& why) {
-    clear(m_dayChart);
-    clear(m_periodChart);
-    m_dayChart->setTitle(why);
-    m_periodChart->setTitle(QString());
-    m_pacing->clear();
+Measure volumeMeasure(const UsageSeries& v) {
+    return {double(kBytesPerGo),
+            QStringLiteral("volume, "),
+            QStringLiteral("Volume du jour"),
+            QStringLiteral("Volume cumulé"),
+            QStringLiteral("Rythme du volume"),
+            QStringLiteral("Go cumulés"),
+            QStringLiteral("Go par jour"),
+            QStringLiteral("Volume de la période"),
+            QStringLiteral("Go"),
+            v.allowance ? QStringLiteral("Volume (") + volumeText(*v.allowance) + QLatin1Char(')')
+                        : QString()};
 }
 
-void UsageChartView::showChart(const UsageChart& c) {
-    clear(m_dayChart);
-    clear(m_periodChart);
-    const UsageSeries& t = c.time;
+// One measure's current period day by day on dayChart, its periods on
+// periodChart. Compact, the charts share the picture with another measure's:
+// the periods are labelled every other one, the scales take fewer marks and
+// the period charts go without a legend (their titles and the day charts'
+// legends say what they show).
+void drawMeasure(const UsageChart& c, const UsageSeries& t, const Measure& m, QChart* dayChart,
+                 QChart* periodChart, bool compact) {
+    periodChart->legend()->setVisible(!compact);
     const std::size_t n = c.days.size();
     const qint64 used = t.cumulated.empty() ? 0 : t.cumulated.back();
     // The bars take the plan line's colour for the share of the plan used.
@@ -139,12 +162,12 @@ void UsageChartView::showChart(const UsageChart& c) {
                              : colour::kTeal;
 
     // The current period, day by day.
-    m_dayChart->setTitle(c.name + QStringLiteral(" : période du ") + dayMonth(c.days.front()) +
-                         QStringLiteral(" au ") + dayMonth(c.days.back()));
-    auto* perDay = barSet(QStringLiteral("Temps du jour"), fill);
+    dayChart->setTitle(c.name + QStringLiteral(" : ") + m.what + QStringLiteral("période du ") +
+                       dayMonth(c.days.front()) + QStringLiteral(" au ") + dayMonth(c.days.back()));
+    auto* perDay = barSet(m.perDay, fill);
     double dayTop = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double h = double(t.days[i]) / kSecondsPerHour;
+        const double h = double(t.days[i]) / m.unit;
         perDay->append(h);
         dayTop = std::max(dayTop, h);
     }
@@ -152,25 +175,24 @@ void UsageChartView::showChart(const UsageChart& c) {
     auto* bars = new QBarSeries;
     bars->setBarWidth(0.7);
     bars->append(perDay);
-    m_dayChart->addSeries(bars);
+    dayChart->addSeries(bars);
 
-    auto* cumul = line(QStringLiteral("Cumul"), linePen(colour::kPurple, 3, Qt::SolidLine));
+    auto* cumul = line(m.cumulated, linePen(colour::kPurple, 3, Qt::SolidLine));
     cumul->append(-0.5, 0);
     double lineTop = 0;
     for (std::size_t i = 0; i <= c.todayIndex && i < n; ++i) {
-        const double h = double(t.cumulated[i]) / kSecondsPerHour;
+        const double h = double(t.cumulated[i]) / m.unit;
         cumul->append(double(i) + 0.5, h);
         lineTop = std::max(lineTop, h);
     }
-    m_dayChart->addSeries(cumul);
+    dayChart->addSeries(cumul);
     QLineSeries* pace = nullptr;
     if (t.allowance) {
-        pace =
-            line(QStringLiteral("Rythme du forfait"), linePen(colour::kDarkRed, 2, Qt::DashLine));
+        pace = line(m.pace, linePen(colour::kDarkRed, 2, Qt::DashLine));
         pace->append(-0.5, 0);
-        pace->append(double(n) - 0.5, double(*t.allowance) / kSecondsPerHour);
-        lineTop = std::max(lineTop, double(*t.allowance) / kSecondsPerHour);
-        m_dayChart->addSeries(pace);
+        pace->append(double(n) - 0.5, double(*t.allowance) / m.unit);
+        lineTop = std::max(lineTop, double(*t.allowance) / m.unit);
+        dayChart->addSeries(pace);
     }
 
     // A label every few days, as many as the width takes.
@@ -182,15 +204,15 @@ void UsageChartView::showChart(const UsageChart& c) {
         days->append(dayMonth(c.days[i]), double(i));
     }
     days->setLabelsFont(smallFont(7));
-    m_dayChart->addAxis(days, Qt::AlignBottom);
-    auto* total = hoursAxis(lineTop, QStringLiteral("h cumulées"));
+    dayChart->addAxis(days, Qt::AlignBottom);
+    auto* total = hoursAxis(lineTop, m.totalAxis, compact);
     total->setLabelsFont(smallFont(7));
     total->setTitleFont(smallFont(7));
-    m_dayChart->addAxis(total, Qt::AlignLeft);
-    auto* daily = hoursAxis(dayTop, QStringLiteral("h par jour"));
+    dayChart->addAxis(total, Qt::AlignLeft);
+    auto* daily = hoursAxis(dayTop, m.dailyAxis, compact);
     daily->setLabelsFont(smallFont(7));
     daily->setTitleFont(smallFont(7));
-    m_dayChart->addAxis(daily, Qt::AlignRight);
+    dayChart->addAxis(daily, Qt::AlignRight);
     bars->attachAxis(days);
     bars->attachAxis(daily);
     cumul->attachAxis(days);
@@ -204,19 +226,20 @@ void UsageChartView::showChart(const UsageChart& c) {
                        QPen(Qt::black, 1.5, Qt::DotLine));
     today->append(double(c.todayIndex), 0);
     today->append(double(c.todayIndex), total->max());
-    m_dayChart->addSeries(today);
+    dayChart->addSeries(today);
     today->attachAxis(days);
     today->attachAxis(total);
 
     // The last twelve periods.
-    m_periodChart->setTitle(c.name + QStringLiteral(" : les ") + QString::number(c.periods.size()) +
-                            QStringLiteral(" dernières périodes"));
+    periodChart->setTitle(c.name + QStringLiteral(" : ") + m.what + QStringLiteral("les ") +
+                          QString::number(c.periods.size()) +
+                          QStringLiteral(" dernières périodes"));
     QStringList periodLabels;
-    auto* perPeriod = barSet(QStringLiteral("Temps de la période"), colour::kTeal);
+    auto* perPeriod = barSet(m.perPeriod, colour::kTeal);
     double periodTop = 0;
-    for (std::size_t i = 0; i < c.periods.size(); ++i) {
+    for (std::size_t i = 0; i < c.periods.size() && i < t.periods.size(); ++i) {
         periodLabels << dayMonth(c.periods[i].start);
-        const double h = double(t.periods[i]) / kSecondsPerHour;
+        const double h = double(t.periods[i]) / m.unit;
         perPeriod->append(h);
         periodTop = std::max(periodTop, h);
     }
@@ -224,35 +247,112 @@ void UsageChartView::showChart(const UsageChart& c) {
     auto* periodBars = new QBarSeries;
     periodBars->setBarWidth(0.6);
     periodBars->append(perPeriod);
-    m_periodChart->addSeries(periodBars);
+    periodChart->addSeries(periodBars);
     QLineSeries* allowance = nullptr;
     if (t.allowance) {
-        const double h = double(*t.allowance) / kSecondsPerHour;
-        allowance =
-            line(QStringLiteral("Forfait (") + QString::number(c.hours) + QStringLiteral(" h)"),
-                 linePen(colour::kDarkRed, 2, Qt::DashLine));
+        const double h = double(*t.allowance) / m.unit;
+        allowance = line(m.allowance, linePen(colour::kDarkRed, 2, Qt::DashLine));
         allowance->append(-0.5, h);
         allowance->append(double(c.periods.size()) - 0.5, h);
         periodTop = std::max(periodTop, h);
-        m_periodChart->addSeries(allowance);
+        periodChart->addSeries(allowance);
     }
-    auto* starts = new QBarCategoryAxis;
-    starts->append(periodLabels);
+    QAbstractAxis* starts = nullptr;
+    if (compact) {
+        auto* every = new QCategoryAxis;
+        every->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        every->setRange(-0.5, double(periodLabels.size()) - 0.5);
+        for (qsizetype i = periodLabels.size() % 2 == 0 ? 1 : 0; i < periodLabels.size(); i += 2) {
+            every->append(periodLabels.at(i), double(i));
+        }
+        starts = every;
+    } else {
+        auto* each = new QBarCategoryAxis;
+        each->append(periodLabels);
+        starts = each;
+    }
     starts->setLabelsFont(smallFont(7));
-    m_periodChart->addAxis(starts, Qt::AlignBottom);
-    auto* hours = hoursAxis(periodTop, QStringLiteral("heures"));
+    periodChart->addAxis(starts, Qt::AlignBottom);
+    auto* hours = hoursAxis(periodTop, m.periodAxis, compact);
     hours->setLabelsFont(smallFont(7));
     hours->setTitleFont(smallFont(7));
-    m_periodChart->addAxis(hours, Qt::AlignLeft);
+    periodChart->addAxis(hours, Qt::AlignLeft);
     periodBars->attachAxis(starts);
     periodBars->attachAxis(hours);
     if (allowance) {
         allowance->attachAxis(starts);
         allowance->attachAxis(hours);
     }
+}
+
+} // namespace
+
+UsageChartView::UsageChartView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("UsageChartView"));
+    m_dayChart = newChart();
+    m_periodChart = newChart();
+    m_dayView = newView(m_dayChart, this, "dayView");
+    m_periodView = newView(m_periodChart, this, "periodView");
+    m_pacing = new QLabel(this);
+    m_pacing->setObjectName(QStringLiteral("pacing"));
+    m_pacing->setWordWrap(true);
+
+    m_volumeDayChart = newChart();
+    m_volumePeriodChart = newChart();
+    m_volumeDayView = newView(m_volumeDayChart, this, "volumeDayView");
+    m_volumePeriodView = newView(m_volumePeriodChart, this, "volumePeriodView");
+    m_volumeDayView->hide();
+    m_volumePeriodView->hide();
+
+    // The days of the time, those of the volume when shown, then the periods:
+    // the time's across the width, or the time's and the volume's side by side.
+    m_layout = new QGridLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(2);
+    m_layout->addWidget(m_dayView, 0, 0, 1, 2);
+    m_layout->addWidget(m_volumeDayView, 1, 0, 1, 2);
+    m_layout->addWidget(m_periodView, 2, 0, 1, 2);
+    m_layout->addWidget(m_volumePeriodView, 2, 1);
+    m_layout->addWidget(m_pacing, 3, 0, 1, 2);
+    m_layout->setRowStretch(0, 3);
+    m_layout->setRowStretch(2, 2);
+    setAutoFillBackground(true);
+    setBackground(this, Qt::white);
+}
+
+void UsageChartView::showNothing(const QString& why) {
+    for (QChart* chart : {m_dayChart, m_periodChart, m_volumeDayChart, m_volumePeriodChart}) {
+        clear(chart);
+    }
+    showVolume(false);
+    m_dayChart->setTitle(why);
+    m_periodChart->setTitle(QString());
+    m_pacing->clear();
+}
+
+void UsageChartView::showChart(const UsageChart& c) {
+    for (QChart* chart : {m_dayChart, m_periodChart, m_volumeDayChart, m_volumePeriodChart}) {
+        clear(chart);
+    }
+    const bool volume = c.volume.has_value();
+    drawMeasure(c, c.time, timeMeasure(c), m_dayChart, m_periodChart, volume);
+    // The volume under the time, for a plan that has one.
+    if (volume) {
+        drawMeasure(c, *c.volume, volumeMeasure(*c.volume), m_volumeDayChart, m_volumePeriodChart,
+                    true);
+    }
+    showVolume(volume);
 
     m_pacing->setText(c.pacing);
     m_pacing->setVisible(!c.pacing.isEmpty());
+}
+
+void UsageChartView::showVolume(bool shown) {
+    m_volumeDayView->setVisible(shown);
+    m_volumePeriodView->setVisible(shown);
+    m_layout->removeWidget(m_periodView);
+    m_layout->addWidget(m_periodView, 2, 0, 1, shown ? 1 : 2);
+    m_layout->setRowStretch(1, shown ? 3 : 0);
 }
 
 void UsageChartView::drawOn(QPaintDevice& device, const QSize& size) {

@@ -210,7 +210,7 @@ void MainWindowMonitor::blinkPlan(int line, bool on) {
     m_panels.planLines.blink(line, on);
 }
 
-void MainWindowMonitor::debifor(const QString& minutes, const QString& hours) {
+void MainWindowMonitor::debifor(const QString& minutes, const QString& hours, qint64 runningBytes) {
     const bool hidden = m_window.hiddenFromUser();
     const int L = m_window.state().forcours - 1;
     const ActivePlans& active = m_panels.planLines.activePlans();
@@ -235,7 +235,7 @@ void MainWindowMonitor::debifor(const QString& minutes, const QString& hours) {
     in.label9Width = m_panels.planLines.captionWidth();
     const DebitDisplay d = horodial::debifor(in);
 
-    m_panels.planLines.showDebit(L, d, in.elapsedMinutes + 60 * in.elapsedHours);
+    m_panels.planLines.showDebit(L, d, in.elapsedMinutes + 60 * in.elapsedHours, runningBytes);
     m_window.notifyDayShares();
     // The warnings reach a user who does not see the window before its boxes wait for them.
     m_window.notifications().liveDebit(

@@ -69,7 +69,7 @@ class MainWindowMonitor : public QObject, public MonitorWindow {
     void setCaption(const QString& caption) override;
     void raiseStrip() override;
     void blinkPlan(int line, bool on) override;
-    void debifor(const QString& minutes, const QString& hours) override;
+    void debifor(const QString& minutes, const QString& hours, qint64 runningBytes) override;
     void setPlanMenuEnabled(bool enabled) override;
     bool entryPanelShown() const override;
     void leaveEntry() override;

@@ -296,7 +296,7 @@ void MonitorTick::connectedTick() {
             m_lines.blinkPlan(line, false);
         }
         if (debit) {
-            m_lines.debifor(minutes, hours);
+            m_lines.debifor(minutes, hours, qint64(m_traffic.received() + m_traffic.sent()));
             if (overSince(sequence)) {
                 return;
             }

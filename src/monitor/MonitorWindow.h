@@ -46,7 +46,7 @@ class MonitorPlanLines {
     virtual void blinkPlan(int line, bool on) = 0;
     // The live debit of the current plan's line: elapsed minutes and hours as
     // two-character texts.
-    virtual void debifor(const QString& minutes, const QString& hours) = 0;
+    virtual void debifor(const QString& minutes, const QString& hours, qint64 runningBytes) = 0;
 };
 
 // The entry panel, as a finished connection fills it.

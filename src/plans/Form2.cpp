@@ -79,7 +79,8 @@ Form2::Form2(Services& services, const QString& apppath, int resol, bool fromSta
     // minimise or maximise; where one still minimises it, it comes back at once
     // (changeEvent), so that it cannot be lost on a desktop without a task bar.
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_dialogs(services.dialogs), m_twips(services.screen), m_files(apppath), m_resol(resol) {
+      m_dialogs(services.dialogs), m_twips(services.screen), m_files(apppath),
+      m_allowances(apppath), m_resol(resol) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(caption());
     setFixedSize(m_twips.px(kWidth), m_twips.px(kHeight));
@@ -153,22 +154,29 @@ void Form2::buildControls() {
     Frame1 = named(new QGroupBox(QStringLiteral("Forfait"), m_page), "Frame1");
     m_twips.place(Frame1, 4980, 150, 4260, 2850);
     Check1 = named(new QCheckBox(QStringLiteral("Actif"), Frame1), "Check1");
-    m_twips.place(Check1, 210, 360, 3750, 360);
+    m_twips.place(Check1, 210, 300, 3750, 360);
     Check1->setChecked(true);
     Check3 = named(new QCheckBox(QStringLiteral("Arrondi minute sup."), Frame1), "Check3");
-    m_twips.place(Check3, 210, 780, 3750, 360);
+    m_twips.place(Check3, 210, 660, 3750, 360);
     Check3->setChecked(true);
     Check4 = named(new QCheckBox(QStringLiteral("Ajout 35 secondes"), Frame1), "Check4");
-    m_twips.place(Check4, 210, 1200, 3750, 360);
-    Label2 = label(m_twips, Frame1, "Label2", QStringLiteral("Forfait de"), {210, 1770, 1350, 330});
+    m_twips.place(Check4, 210, 1020, 3750, 360);
+    Label2 = label(m_twips, Frame1, "Label2", QStringLiteral("Forfait de"), {210, 1470, 1350, 330});
     Text2 = named(new QLineEdit(Frame1), "Text2");
-    m_twips.place(Text2, 1620, 1740, 720, 360);
-    Label3 = label(m_twips, Frame1, "Label3", QStringLiteral("heures"), {2460, 1770, 1350, 330});
+    m_twips.place(Text2, 1620, 1440, 720, 360);
+    Label3 = label(m_twips, Frame1, "Label3", QStringLiteral("heures"), {2460, 1470, 1350, 330});
     Label11 =
-        label(m_twips, Frame1, "Label11", QStringLiteral("Jour début"), {210, 2280, 1350, 330});
+        label(m_twips, Frame1, "Label11", QStringLiteral("Jour début"), {210, 1920, 1350, 330});
     Text3 = named(new QLineEdit(Frame1), "Text3");
-    m_twips.place(Text3, 1620, 2250, 720, 360);
-    Label13 = label(m_twips, Frame1, "Label13", QStringLiteral("(RAZ)"), {2460, 2280, 1350, 330});
+    m_twips.place(Text3, 1620, 1890, 720, 360);
+    Label13 = label(m_twips, Frame1, "Label13", QStringLiteral("(RAZ)"), {2460, 1920, 1350, 330});
+    // The data allowance, per period of the plan; empty for a plan that counts time alone.
+    Label4 = label(m_twips, Frame1, "Label4", QStringLiteral("Volume de"), {210, 2370, 1350, 330});
+    Text4 = named(new QLineEdit(Frame1), "Text4");
+    m_twips.place(Text4, 1620, 2340, 720, 360);
+    Text4->setToolTip(QStringLiteral("Vide : pas de limite de volume"));
+    Label5 =
+        label(m_twips, Frame1, "Label5", QStringLiteral("Go par période"), {2460, 2370, 1740, 330});
 
     Command1 = button(m_twips, m_page, "Command1", QStringLiteral("Enregistrer"), 150);
     Command2 = button(m_twips, m_page, "Command2", QStringLiteral("Enreg. Modif."), 2010);
@@ -219,7 +227,7 @@ void Form2::buildControls() {
     Option1_Click(1);
     m_tarif = 1;
 
-    for (QLineEdit* box : {Text1, Text2, Text3}) {
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4}) {
         m_accepted.insert(box, box->text());
         connect(box, &QLineEdit::textEdited, this, [this, box] { boxEdited(box); });
     }
@@ -396,6 +404,7 @@ void Form2::List1_MouseUp() {
     BusyPointer busy;
     Check2->show();
     setBoxText(Text2, QString());
+    setBoxText(Text4, QString());
 
     auto faidef = m_files.readDefault();
     auto settings = m_files.readSettings(n);
@@ -432,6 +441,13 @@ void Form2::List1_MouseUp() {
     if (plan.heures != 0) {
         Frame1->show();
         setBoxText(Text2, QString::number(plan.heures));
+        // An allowance file that cannot be read is told; the plan still opens.
+        auto allowances = m_allowances.readAll();
+        if (!allowances.ok()) {
+            reportFailure(allowances.error());
+        } else if (const auto centiGo = PlanAllowances::of(allowances.value(), n, plan.name())) {
+            setBoxText(Text4, allowanceText(*centiGo));
+        }
     } else {
         Frame1->hide();
     }
@@ -453,6 +469,7 @@ void Form2::Option1_Click(int index) {
         Frame1->hide();
         Frame2->hide();
         setBoxText(Text2, QString());
+        setBoxText(Text4, QString());
     }
     for (std::size_t i = 0; i < Option1.size(); ++i) {
         QPalette p = Option1[i]->palette();
@@ -500,7 +517,31 @@ bool Form2::missingInput(const QString& nameMessage, const QString& hoursMessage
         Text2->setFocus();
         return true;
     }
+    // A zero typed on the way to a decimal allowance is no allowance to save.
+    if (m_tarif == 1 && allowanceOf(Text4->text()).value_or(1) == 0) {
+        refuseAllowance();
+        Text4->setFocus();
+        return true;
+    }
     return false;
+}
+
+void Form2::refuseAllowance() {
+    m_dialogs.ask(QStringLiteral("Volume non valide (0,01 à 9999 Go)."), kTitleTyping,
+                  Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+}
+
+std::optional<qint64> Form2::shownAllowance() const {
+    return m_tarif == 1 ? allowanceOf(Text4->text()) : std::nullopt;
+}
+
+bool Form2::saveAllowance(int n, const QString& name) {
+    // Written on each save, allowance or none: whatever was kept under this
+    // number before (a plan file restored from a copy) is replaced.
+    if (const StoreError e = m_allowances.set(n, name, shownAllowance()); e.failed()) {
+        return reportFailure(e);
+    }
+    return true;
 }
 
 bool Form2::reportFailure(const StoreError& error) {
@@ -519,7 +560,13 @@ void Form2::Command1_Click() {
         return;
     }
     BusyPointer busy;
-    auto created = m_files.create(shownPlan());
+    const PlanFiles::PlanInput input = shownPlan();
+    auto created = m_files.create(input);
+    if (created.ok()) {
+        // The plan exists; an allowance that could not be written is told, and
+        // the plan may be selected to give it again.
+        saveAllowance(created.value(), input.name);
+    }
     charfai();
     if (!created.ok()) {
         // Nothing is cleared: the user sees what was typed and may try again.
@@ -528,6 +575,7 @@ void Form2::Command1_Click() {
     }
     setBoxText(Text1, QString());
     setBoxText(Text2, QString());
+    setBoxText(Text4, QString());
     setBoxText(Text3, QStringLiteral("1"));
     Command3->setEnabled(false);
     Command5->setEnabled(false);
@@ -546,15 +594,19 @@ void Form2::Command2_Click() {
         return;
     }
     BusyPointer busy;
-    const StoreError e = m_files.update(m_selected, shownPlan());
-    if (e.failed()) {
+    const PlanFiles::PlanInput input = shownPlan();
+    const StoreError e = m_files.update(m_selected, input);
+    if (e.failed() || !saveAllowance(m_selected, input.name)) {
         // The window stays on the plan with its changes; the list shows the files as they are.
-        reportFailure(e);
+        if (e.failed()) {
+            reportFailure(e);
+        }
         return;
     }
     charfai();
     setBoxText(Text1, QString());
     setBoxText(Text2, QString());
+    setBoxText(Text4, QString());
     setBoxText(Text3, QStringLiteral("1"));
     m_editing = false;
     Option1[1]->setChecked(true);
@@ -607,12 +659,20 @@ void Form2::Command5_Click() {
         const StoreError e = m_files.remove(m_selected, wasDefault, listedPlans());
         if (e.failed()) {
             reportFailure(e);
-        } else if (wasDefault) {
-            Label15->setText(kNone);
+        } else {
+            // The allowance goes with the plan. Left behind by a failure here, it
+            // never applies to another plan: it is kept under this plan's name.
+            if (const StoreError a = m_allowances.remove(m_selected); a.failed()) {
+                reportFailure(a);
+            }
+            if (wasDefault) {
+                Label15->setText(kNone);
+            }
         }
     }
     Command3_Click();
     setBoxText(Text2, QString());
+    setBoxText(Text4, QString());
     charfai();
     m_selected = 0;
 }
@@ -710,6 +770,11 @@ void Form2::boxEdited(QLineEdit* box) {
         if (check == BoxCheck::Refused) {
             m_dialogs.ask(QStringLiteral("Jour non valide (1 à 31)."), kTitleTyping,
                           Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        }
+    } else if (box == Text4) {
+        check = checkAllowance(text);
+        if (check == BoxCheck::Refused) {
+            refuseAllowance();
         }
     } else {
         check = checkHours(text);

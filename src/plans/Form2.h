@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Twips.h"
+#include "store/PlanAllowances.h"
 #include "store/PlanFiles.h"
 
 #include <QHash>
@@ -77,6 +78,9 @@ class Form2 : public QWidget {
     QLabel* Label11;
     QLineEdit* Text3;
     QLabel* Label13;
+    QLabel* Label4;   // "Volume de"
+    QLineEdit* Text4; // the data allowance, in gigabytes; empty: none
+    QLabel* Label5;   // "Go par période"
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command5;
@@ -109,6 +113,11 @@ class Form2 : public QWidget {
     void setNewPlanMode();
     PlanFiles::PlanInput shownPlan() const;
     bool missingInput(const QString& nameMessage, const QString& hoursMessage);
+    // The allowance box's value for a fixed-hours plan; none otherwise.
+    std::optional<qint64> shownAllowance() const;
+    // Writes plan n's allowance as shown, after its plan files; false when it failed (reported).
+    bool saveAllowance(int n, const QString& name);
+    void refuseAllowance();
     // Reports a failed file operation; always returns false.
     bool reportFailure(const StoreError& error);
     QList<int> listedPlans() const;
@@ -118,6 +127,7 @@ class Form2 : public QWidget {
     QWidget* m_page = nullptr; // the controls, at the window's designed size
     Twips m_twips;
     PlanFiles m_files;
+    PlanAllowances m_allowances;
     int m_resol = 1024;
     int m_tarif = 1;
     int m_selected = 0;

@@ -75,6 +75,60 @@ BoxCheck checkHours(const QString& text) {
     return checkWholeNumber(text, 1, 150);
 }
 
+std::optional<qint64> allowanceOf(const QString& text) {
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    qint64 whole = 0;
+    qint64 cents = 0;
+    int wholeDigits = 0;
+    int decimals = -1; // -1: no separator yet
+    for (QChar c : text) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
+            if (decimals >= 0 || wholeDigits == 0) {
+                return std::nullopt;
+            }
+            decimals = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            const int digit = c.unicode() - '0';
+            if (decimals < 0) {
+                // A run of digits too long for any allowance stops here: it is refused below.
+                whole = std::min<qint64>(whole * 10 + digit, 1000000);
+                ++wholeDigits;
+            } else if (++decimals > 2) {
+                return std::nullopt;
+            } else {
+                cents += digit * (decimals == 1 ? 10 : 1);
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    return whole * 100 + cents;
+}
+
+BoxCheck checkAllowance(const QString& text) {
+    if (text.isEmpty()) {
+        return BoxCheck::Accepted;
+    }
+    const std::optional<qint64> centiGo = allowanceOf(text);
+    if (!centiGo) {
+        return BoxCheck::NotNumber;
+    }
+    return *centiGo / 100 <= 9999 ? BoxCheck::Accepted : BoxCheck::Refused;
+}
+
+QString allowanceText(qint64 centiGo) {
+    QString text = QString::number(centiGo / 100);
+    if (const qint64 cents = centiGo % 100; cents != 0) {
+        text += QLatin1Char(',') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+        if (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+    }
+    return text;
+}
+
 ActifState actifOnListLoaded(int activeCount) {
     if (activeCount >= 6) {
         return {false, false};

@@ -29,6 +29,15 @@ BoxCheck checkPlanName(const QString& text);
 BoxCheck checkResetDay(const QString& text);
 // The hours of a fixed-hours plan: empty, or a whole number 1..150.
 BoxCheck checkHours(const QString& text);
+// The data allowance of a plan, in gigabytes: empty, or a number of at most
+// 9999 with at most two decimals after a comma (or a point). A number on its
+// way to one ("0", "1,") is accepted; one past 9999 is refused.
+BoxCheck checkAllowance(const QString& text);
+// The allowance a box holds, in hundredths of a gigabyte: none for an empty box
+// or one that checkAllowance does not accept; 0 for a zero still being typed.
+std::optional<qint64> allowanceOf(const QString& text);
+// An allowance as the box shows it: "1,5", "20", "0,25".
+QString allowanceText(qint64 centiGo);
 
 // What "Actif" becomes at one moment of the plan window; an empty field leaves
 // that side of the box as it is.

@@ -5,6 +5,9 @@
 
 namespace horodial {
 
+// Bytes in a gigabyte ("Go"), the unit volumeText shows and data allowances count in.
+inline constexpr qint64 kBytesPerGo = 1024LL * 1024 * 1024;
+
 // A number of bytes as people read it, in the French units: below 1 Ko in
 // "octets", then "Ko", "Mo" and "Go" with one decimal and a decimal comma
 // ("1,5 Mo"). 1 Ko is 1024 bytes, 1 Mo 1024 Ko, 1 Go 1024 Mo; past that the

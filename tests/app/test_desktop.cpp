@@ -278,12 +278,21 @@ TEST_P(SmallScreen, FirstPlanSavedWithTheMouse) {
     ASSERT_TRUE(hours.has_value()) << d.program->err().toStdString();
     d.x.click(hours->visible.center());
     d.x.type(QStringLiteral("20"));
+    // The data allowance, in the box after "Volume de", with a decimal comma.
+    const std::optional<Widget> volume = d.boxAfterLabel(title, QStringLiteral("Volume de"));
+    ASSERT_TRUE(volume.has_value()) << d.program->err().toStdString();
+    EXPECT_TRUE(screen.contains(volume->visible));
+    d.x.click(volume->visible.center());
+    d.x.type(QStringLiteral("1,5"));
     // Down the page to the buttons.
     ASSERT_TRUE(d.clickButton(title, QStringLiteral("Enregistrer")));
     ASSERT_TRUE(XSession::waitUntil([&] {
         return d.dir.read(QStringLiteral("data/fai.don")).size() == 39;
     })) << "fai.don holds "
         << d.dir.read(QStringLiteral("data/fai.don")).size() << " bytes";
+    EXPECT_TRUE(XSession::waitUntil([&] {
+        return d.dir.read(QStringLiteral("data/volumefai.don")) == "HVOLFAI 1\n1\t150\tClub\n";
+    })) << d.dir.read(QStringLiteral("data/volumefai.don")).toStdString();
     ASSERT_TRUE(d.clickButton(title, QStringLiteral("Fermer")));
     // A plan and no association yet: the main window asks; "Non" (its Escape button).
     const QString ask = d.x.waitForWindow(golden::associationQuestionTitle);

@@ -18,8 +18,10 @@
 #include "log/EntryFrame.h"
 #include "log/TariffBarFrame.h"
 #include "monitor/MainWindowMonitor.h"
+#include "shared/VolumeText.h"
 #include "store/AssocFile.h"
 #include "store/LogFile.h"
+#include "store/PlanAllowances.h"
 #include "store/PlanFiles.h"
 
 #include <functional>
@@ -1264,7 +1266,7 @@ class TestForm1 : public QObject {
         // An hour of a running connection on the first line, debited at its minute.
         f.state().forcours = 1;
         f.findChild<MainWindowMonitor*>(QStringLiteral("monitor"))
-            ->debifor(QStringLiteral("00"), QStringLiteral("01"));
+            ->debifor(QStringLiteral("00"), QStringLiteral("01"), 0);
         QCOMPARE(
             h.planLabel(0)->toolTip(),
             QString::fromUtf8("Club : 0h30' par jour jusqu'au 31/03, épuisé le 23/03 à ce rythme"));
@@ -1280,6 +1282,41 @@ class TestForm1 : public QObject {
             h.planLabel(0)->toolTip(),
             QString::fromUtf8("Club : 0h27' par jour jusqu'au 31/03, épuisé le 20/03 à ce rythme"));
         QCOMPARE(f.planLines().pacing().at(0).usedTodaySeconds, 7200);
+        QVERIFY(h.dialogs.asked.isEmpty());
+    }
+
+    // A plan with a data allowance: its bar shows the more used of its time and
+    // its volume, its tooltip both; the live debit counts the running
+    // connection's bytes, and the volume's warning goes out.
+    void planWithADataAllowanceShowsTheMoreUsed() {
+        Harness h;
+        h.addPlan(QStringLiteral("Club")); // 20 h
+        QVERIFY(!PlanAllowances(h.dir.path()).set(1, QStringLiteral("Club"), 1000).failed());
+        // 2 h, a tenth of the time, that carried 6 Go of the 10.
+        QVERIFY(LogFile(h.dir.path())
+                    .append(connection(2, 0, 0, 2, 3, 2002, 1, 1),
+                            TrafficVolume{quint64(5 * kBytesPerGo), quint64(kBytesPerGo)})
+                    .ok());
+        Form1& f = h.load();
+        QCOMPARE(h.find<QLabel>("Label16_0")->width(), (5535 - 45) * 4 / 10 / 15);
+        QCOMPARE(h.planLabel(0)->text(), QStringLiteral("Club reste : 18h"));
+        QCOMPARE(h.planLabel(0)->toolTip(),
+                 QString::fromUtf8("Club : 0h49' par jour jusqu'au 31/03, tient jusqu'à la remise "
+                                   "à zéro du 01/04 à ce rythme\n"
+                                   "Club : 186,2 Mo par jour jusqu'au 31/03, reste 4,0 Go sur "
+                                   "10,0 Go"));
+        QVERIFY(h.notifier.sent.isEmpty());
+
+        // Five minutes of a connection that carried 4 Go: the volume is used up.
+        f.state().forcours = 1;
+        f.findChild<MainWindowMonitor*>(QStringLiteral("monitor"))
+            ->debifor(QStringLiteral("05"), QStringLiteral("00"), 4 * kBytesPerGo);
+        QCOMPARE(h.find<QLabel>("Label16_0")->width(), 5535 / 15);
+        QVERIFY(h.planLabel(0)->toolTip().endsWith(
+            QString::fromUtf8("Club : volume épuisé jusqu'à la remise à zéro du 01/04")));
+        QCOMPARE(h.notifier.sent.size(), 1);
+        QCOMPARE(h.notifier.sent[0].summary,
+                 QString::fromUtf8("Attention Forfait Club : volume épuisé."));
         QVERIFY(h.dialogs.asked.isEmpty());
     }
 

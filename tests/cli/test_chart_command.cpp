@@ -6,6 +6,7 @@
 #include "platform/WidgetColours.h"
 #include "shared/Colours.h"
 #include "store/LogFile.h"
+#include "store/PlanAllowances.h"
 #include "store/PlanFiles.h"
 
 #include <QDir>
@@ -46,6 +47,41 @@ int pixelsOf(const QImage& image, const QColor& colour) {
     return n;
 }
 
+// The texts, fills, title and size of an SVG picture.
+struct Svg {
+    QStringList texts;
+    QSet<QString> fills;
+    QString title;
+    QSize size;
+    QString error;
+};
+
+Svg readSvg(const QByteArray& bytes) {
+    Svg svg;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("svg")) {
+            const QStringList box =
+                a.value(QLatin1String("viewBox")).toString().split(QLatin1Char(' '));
+            svg.size = box.size() == 4 ? QSize(box.at(2).toInt(), box.at(3).toInt()) : QSize();
+        } else if (xml.name() == QLatin1String("title")) {
+            svg.title = xml.readElementText();
+        } else if (xml.name() == QLatin1String("text")) {
+            svg.texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+        } else if (a.hasAttribute(QLatin1String("fill"))) {
+            svg.fills << a.value(QLatin1String("fill")).toString().toLower();
+        }
+    }
+    if (xml.hasError()) {
+        svg.error = xml.errorString();
+    }
+    return svg;
+}
+
 } // namespace
 
 TEST(ChartCommand, PngAtTheSizeAskedOnlyReading) {
@@ -75,29 +111,12 @@ TEST(ChartCommand, SvgHoldsTheSeries) {
                                dir.path(), QStringLiteral("--date"), QStringLiteral("2026-03-10"),
                                QStringLiteral("--plan"), QStringLiteral("1")});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
-    QXmlStreamReader xml(out.read(QStringLiteral("club.SVG")));
-    QStringList texts;
-    QSet<QString> fills;
-    QString title;
-    QSize size;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) {
-            continue;
-        }
-        const auto a = xml.attributes();
-        if (xml.name() == QLatin1String("svg")) {
-            const QStringList box =
-                a.value(QLatin1String("viewBox")).toString().split(QLatin1Char(' '));
-            size = box.size() == 4 ? QSize(box.at(2).toInt(), box.at(3).toInt()) : QSize();
-        } else if (xml.name() == QLatin1String("title")) {
-            title = xml.readElementText();
-        } else if (xml.name() == QLatin1String("text")) {
-            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
-        } else if (a.hasAttribute(QLatin1String("fill"))) {
-            fills << a.value(QLatin1String("fill")).toString().toLower();
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
+    const Svg svg = readSvg(out.read(QStringLiteral("club.SVG")));
+    ASSERT_TRUE(svg.error.isEmpty()) << qPrintable(svg.error);
+    const QStringList& texts = svg.texts;
+    const QSet<QString>& fills = svg.fills;
+    const QString& title = svg.title;
+    const QSize& size = svg.size;
     EXPECT_EQ(size, QSize(640, 480));
     EXPECT_EQ(title, QStringLiteral("Horodial - Club"));
     for (const QString& wanted :
@@ -111,6 +130,37 @@ TEST(ChartCommand, SvgHoldsTheSeries) {
     EXPECT_TRUE(fills.contains(fromBgr(coul(25)).name()))
         << qPrintable(QStringList(fills.values()).join(QLatin1Char(' ')));
     EXPECT_TRUE(fills.contains(fromBgr(colour::kTeal).name()));
+    // No volume kept and no data allowance: the time alone.
+    EXPECT_FALSE(texts.contains(QStringLiteral("Volume du jour")));
+}
+
+// A plan with a data allowance and volumes kept: the volume's charts with the
+// time's, its bars in the colour of the volume's share used.
+TEST(ChartCommand, SvgHoldsTheVolumeSeries) {
+    TempDataDir dir;
+    writeFixture(dir.path());
+    ASSERT_FALSE(PlanAllowances(dir.path()).set(1, QStringLiteral("Club"), 1000).failed());
+    // 6 Go on the 9th: 60 % of the 10.
+    ASSERT_TRUE(LogFile(dir.path())
+                    .append(test::connection(0, 10, 0, 9, 3, 2026, 1, 1),
+                            TrafficVolume{5000000000, 1000000000})
+                    .ok());
+    TempDataDir out;
+    const auto run = runChart({out.file(QStringLiteral("club.svg")), QStringLiteral("--data-dir"),
+                               dir.path(), QStringLiteral("--date"), QStringLiteral("2026-03-10")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    const Svg svg = readSvg(out.read(QStringLiteral("club.svg")));
+    ASSERT_TRUE(svg.error.isEmpty()) << qPrintable(svg.error);
+    for (const QString& wanted : {QStringLiteral("Club : volume, période du 01/03 au 31/03"),
+                                  QStringLiteral("Volume du jour"), QStringLiteral("Volume cumulé"),
+                                  QStringLiteral("Rythme du volume"),
+                                  QStringLiteral("Club : volume, les 12 dernières périodes"),
+                                  QStringLiteral("Temps du jour")}) {
+        EXPECT_TRUE(svg.texts.contains(wanted)) << qPrintable(wanted) << "\n"
+                                                << qPrintable(svg.texts.join(QLatin1Char('|')));
+    }
+    EXPECT_TRUE(svg.fills.contains(fromBgr(coul(60)).name()))
+        << qPrintable(QStringList(svg.fills.values()).join(QLatin1Char(' ')));
 }
 
 TEST(ChartCommand, FailuresInOneLine) {

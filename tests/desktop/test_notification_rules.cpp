@@ -5,6 +5,7 @@
 #include "FakeNotifier.h"
 #include "desktop/NotificationRules.h"
 #include "history/Pacing.h"
+#include "shared/VolumeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,4 +222,53 @@ TEST(NotificationRules, TheDaysShareOnceADayForAPlanWithTimeLeft) {
     EXPECT_FALSE(rig.restarted().dayShare(share(6000, 4320, 40000)));
     rig.clock.advanceDays(1);
     EXPECT_TRUE(rig.restarted().dayShare(share(4400, 4320, 36000)));
+}
+
+// The last tenth of a plan's volume and its volume used up: each once a period,
+// across a restart, and again in the next period; nothing for a plan without
+// an allowance or with notifications turned off.
+TEST(NotificationRules, VolumeWarningsOnceEachPerPeriod) {
+    constexpr qint64 Go = kBytesPerGo;
+    auto volume = [](qint64 used, const QDate& start = QDate(2002, 2, 15)) {
+        PlanPacing s = share(0, 0, 40000);
+        s.periodStart = start;
+        s.periodEnd = start.addMonths(1).addDays(-1);
+        s.allowanceBytes = 10 * Go;
+        s.usedBytes = used;
+        s.leftBytes = 10 * Go - used;
+        return s;
+    };
+    using Kind = NotificationRules::Kind;
+    Rig rig;
+    EXPECT_EQ(rig.rules.volume(volume(8999 * Go / 1000)), std::nullopt);
+    EXPECT_EQ(rig.rules.volume(volume(9 * Go)), Kind::VolumeLastTenth);
+    EXPECT_EQ(rig.rules.volume(volume(9500 * Go / 1000)), std::nullopt);
+    EXPECT_EQ(rig.restarted().volume(volume(9600 * Go / 1000)), std::nullopt);
+    rig.clock.advanceDays(1); // once a period, not once a day
+    EXPECT_EQ(rig.restarted().volume(volume(9700 * Go / 1000)), std::nullopt);
+    EXPECT_EQ(rig.rules.volume(volume(10 * Go)), Kind::VolumeUsedUp);
+    EXPECT_EQ(rig.rules.volume(volume(12 * Go)), std::nullopt);
+    ASSERT_EQ(rig.notifier.sent.size(), 2u);
+    EXPECT_EQ(rig.notifier.sent[0].summary,
+              QString::fromUtf8("Attention : Forfait20, dernier dixième du volume du forfait."));
+    EXPECT_EQ(rig.notifier.sent[0].body,
+              QString::fromUtf8("9,0 Go utilisés sur 10,0 Go ; remise à zéro le 15/03."));
+    EXPECT_EQ(rig.notifier.sent[1].summary,
+              QString::fromUtf8("Attention Forfait Forfait20 : volume épuisé."));
+    EXPECT_EQ(rig.notifier.sent[1].urgency, Notifier::Urgency::Critical);
+    // The next period warns again; the time warnings' memory of the day is untouched.
+    EXPECT_EQ(rig.rules.volume(volume(9500 * Go / 1000, QDate(2002, 3, 15))),
+              Kind::VolumeLastTenth);
+
+    PlanPacing noAllowance = volume(10 * Go);
+    noAllowance.allowanceBytes.reset();
+    Rig other;
+    EXPECT_EQ(other.rules.volume(noAllowance), std::nullopt);
+    other.rules.setEnabled(false);
+    other.rules.dayShares({volume(10 * Go)}, kToday);
+    EXPECT_TRUE(other.notifier.sent.empty());
+    other.rules.setEnabled(true);
+    other.rules.dayShares({volume(10 * Go)}, kToday);
+    EXPECT_EQ(other.summaries(),
+              QStringList{QString::fromUtf8("Attention Forfait Forfait20 : volume épuisé.")});
 }

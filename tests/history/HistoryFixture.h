@@ -5,6 +5,7 @@
 #include "history/HistoryBuilder.h"
 #include "store/LogFile.h"
 #include "store/PlanFiles.h"
+#include "store/VolumeFile.h"
 
 namespace horodial::test {
 
@@ -37,6 +38,20 @@ struct HistoryFixture {
         log.count = static_cast<int>(log.records.size());
         log.records.back().numero = static_cast<float>(log.count);
         return log.count;
+    }
+
+    // The volumes kept for log records, keyed by the records as they are
+    // now: record n of `kept` received n x received bytes and sent n x sent.
+    VolumeFile::Snapshot volumesOf(std::initializer_list<int> kept, quint64 received,
+                                   quint64 sent) const {
+        VolumeFile::Snapshot v;
+        v.entries.resize(log.records.size());
+        for (const int n : kept) {
+            const TarcomRec& rec = log.records[static_cast<std::size_t>(n - 1)];
+            v.entries[static_cast<std::size_t>(n - 1)] = {
+                n, VolumeFile::keyOf(rec), {quint64(n) * received, quint64(n) * sent}};
+        }
+        return v;
     }
 
     HistoryInput input(DateMode mode, int d, int m, int y, int planFilter = -1) const {

@@ -1,5 +1,6 @@
 #include "HistoryFixture.h"
 #include "history/Pacing.h"
+#include "shared/VolumeText.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(Pace, AllowanceAndRunOutOverPeriods) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PlanUse use{
-            3, 1, QStringLiteral("Forfait20"), 20, c.reset, c.periodSeconds, c.todaySeconds};
+            3, 1, QStringLiteral("Forfait20"), 20, c.reset, c.periodSeconds, c.todaySeconds, {}, 0};
         const PlanPacing p = pace(use, day(c.today));
         EXPECT_EQ(p.daysLeft, c.daysLeft);
         EXPECT_EQ(p.allowanceSeconds, c.allowanceMinutes * 60);
@@ -127,7 +128,7 @@ TEST(Pace, AllowanceAndRunOutOverPeriods) {
 // A running connection counts by its whole minutes, as the live debit counts it,
 // and moves today's use and the allowance but not the share the day began with.
 TEST(Pace, RunningConnection) {
-    const PlanUse use{3, 1, QStringLiteral("Club"), 20, 1, 10 * 3600, 3600};
+    const PlanUse use{3, 1, QStringLiteral("Club"), 20, 1, 10 * 3600, 3600, {}, 0};
     const QDate today(2002, 1, 10);
     const PlanPacing running = pace(use, today, 30);
     EXPECT_EQ(running.leftSeconds, 570 * 60);
@@ -205,4 +206,86 @@ TEST(PacingOf, NoPlanAndDamagedLog) {
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].usedTodaySeconds, 3600);
     EXPECT_EQ(p[0].usedSeconds, 3600);
+}
+
+// The bar of a plan with a data allowance shows the more used of its time and
+// its volume; a plan without one, its time alone.
+TEST(Pace, SharedUseIsTheMoreUsedOfTimeAndVolume) {
+    constexpr qint64 Go = kBytesPerGo;
+    struct Case {
+        const char* what;
+        int hours;
+        qint64 periodSeconds;
+        std::optional<qint64> allowance;
+        qint64 periodBytes, runningBytes;
+        double percent;
+    };
+    const Case cases[] = {
+        {"no allowance", 20, 10 * 3600, std::nullopt, 9 * Go, 0, 50},
+        {"time more used", 20, 10 * 3600, 10 * Go, 2 * Go, 0, 50},
+        {"volume more used", 20, 10 * 3600, 10 * Go, 8 * Go, 0, 80},
+        {"the running connection's bytes", 20, 10 * 3600, 10 * Go, 4 * Go, 4 * Go, 80},
+        {"volume past its allowance", 20, 10 * 3600, 10 * Go, 12 * Go, 0, 120},
+        {"time used up, volume not", 20, 20 * 3600, 10 * Go, Go, 0, 100},
+        {"a plan without hours", 0, 0, 10 * Go, Go, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlanUse use{3, 1, QStringLiteral("Club"), c.hours, 1, c.periodSeconds, 0, {}, 0};
+        use.allowanceBytes = c.allowance;
+        use.periodBytes = c.periodBytes;
+        EXPECT_DOUBLE_EQ(pace(use, QDate(2002, 1, 10), 0, c.runningBytes).sharedUsedPercent(),
+                         c.percent);
+    }
+}
+
+TEST(Pace, DailyVolumeAllowance) {
+    constexpr qint64 Go = kBytesPerGo;
+    PlanUse use{3, 1, QStringLiteral("Club"), 20, 1, 3600, 0, {}, 0};
+    use.allowanceBytes = 20 * Go;
+    use.periodBytes = 2 * Go;
+    // 17,5 Go left over the 22 days from 10 to 31 January, the running connection's 0,5 Go counted.
+    const PlanPacing p = pace(use, QDate(2002, 1, 10), 0, Go / 2);
+    EXPECT_EQ(p.usedBytes, 5 * Go / 2);
+    EXPECT_EQ(p.leftBytes, 35 * Go / 2);
+    EXPECT_EQ(p.dailyBytes, 35 * Go / 2 / 22);
+    EXPECT_EQ(
+        volumePacingLine(p),
+        QString::fromUtf8("Club : 814,5 Mo par jour jusqu'au 31/01, reste 17,5 Go sur 20,0 Go"));
+    use.periodBytes = 20 * Go;
+    const PlanPacing usedUp = pace(use, QDate(2002, 1, 10));
+    EXPECT_EQ(usedUp.dailyBytes, 0);
+    EXPECT_EQ(volumePacingLine(usedUp),
+              QString::fromUtf8("Club : volume épuisé jusqu'à la remise à zéro du 01/02"));
+    use.allowanceBytes.reset();
+    EXPECT_EQ(volumePacingLine(pace(use, QDate(2002, 1, 10))), QString());
+}
+
+// The volume counted against an allowance is that of the connections whose time
+// the bar counts, each with the volume kept for it; an allowance kept under
+// another plan's name is no allowance.
+TEST(PacingOf, VolumesOfTheCurrentPeriodCountAgainstTheAllowance) {
+    test::HistoryFixture f;
+    const int a = f.addPlan(QStringLiteral("Wanadoo"), 1, 20, 15, true);
+    const int b = f.addPlan(QStringLiteral("Free"), 1, 10, 1, true);
+    const int inPeriod = f.add(1, 0, 0, 10, 3, 2002, a, 1);
+    const int before = f.add(1, 0, 0, 10, 2, 2002, a, 1);
+    const int otherClass = f.add(1, 0, 0, 9, 3, 2002, a, 2);
+    const int edited = f.add(1, 0, 0, 8, 3, 2002, a, 1);
+    const int deleted = f.add(1, 0, 0, 8, 3, 2002, a, 1, true);
+    const int ofB = f.add(1, 0, 0, 8, 3, 2002, b, 1);
+    PlanVolumes v;
+    v.allowances = {{a, QStringLiteral("Wanadoo"), 250}, {b, QStringLiteral("Ancien"), 100}};
+    v.volumes = f.volumesOf({inPeriod, before, otherClass, edited, deleted, ofB}, 1000000, 1000);
+    // Record `edited` was changed after its volume was kept: the volume is not its own.
+    f.log.records[static_cast<std::size_t>(edited - 1)].minute = 5;
+
+    const std::vector<PlanPacing> p = pacingOf(f.log, f.plans, QDate(2002, 3, 10), &v);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].allowanceBytes, 250 * kBytesPerGo / 100);
+    EXPECT_EQ(p[0].usedBytes, inPeriod * 1001000LL);
+    EXPECT_EQ(p[1].allowanceBytes, std::nullopt);
+    EXPECT_EQ(p[1].usedBytes, 0);
+    // Without volumes, the same pacing of time.
+    EXPECT_EQ(pacingOf(f.log, f.plans, QDate(2002, 3, 10))[0].usedSeconds, p[0].usedSeconds);
 }

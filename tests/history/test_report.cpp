@@ -1,6 +1,9 @@
 #include "ReportFixture.h"
 #include "TestEnvironment.h"
+#include "TestRecords.h"
 #include "cli/ReportCommand.h"
+#include "store/LogFile.h"
+#include "store/PlanAllowances.h"
 
 #include <QDir>
 
@@ -87,6 +90,36 @@ TEST(Report, PacingFollowsTheUsualOutput) {
     ReportRequest emptyPaced = empty;
     emptyPaced.pacing = true;
     EXPECT_EQ(report(emptyPaced).out, report(empty).out);
+}
+
+// A plan with a data allowance gets its daily volume after its time; a damaged
+// allowance file is told and the time stays.
+TEST(Report, PacingGivesTheDailyVolumeOfAPlanWithAnAllowance) {
+    TempDataDir dir;
+    test::writeReportFixture(dir.path());
+    ASSERT_FALSE(PlanAllowances(dir.path()).set(1, QStringLiteral("Wanadoo"), 500).failed());
+    // A connection of no time that carried 1,1 billion bytes.
+    ASSERT_TRUE(LogFile(dir.path())
+                    .append(test::connection(0, 0, 0, 9, 3, 2002, 1, 1),
+                            TrafficVolume{1000000000, 100000000})
+                    .ok());
+    ReportRequest paced = request(dir.path());
+    paced.pacing = true;
+    const ReportRun r = report(paced);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QString());
+    EXPECT_TRUE(r.out.endsWith(
+        test::reportPacing().join(QLatin1Char('\n')) +
+        QString::fromUtf8(
+            "\nWanadoo : 185,0 Mo par jour jusqu'au 31/03, reste 4,0 Go sur 5,0 Go\n")))
+        << r.out.toStdString();
+
+    dir.write(PlanAllowances::fileName(), "HVOLFAI 1\n1\t500\n");
+    const ReportRun damaged = report(paced);
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_TRUE(damaged.err.contains(PlanAllowances::fileName()));
+    EXPECT_TRUE(
+        damaged.out.endsWith(test::reportPacing().join(QLatin1Char('\n')) + QLatin1Char('\n')));
 }
 
 TEST(Report, EmptyFolderReadsAsNoPlanAndCreatesNothing) {

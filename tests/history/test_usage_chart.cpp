@@ -3,6 +3,7 @@
 #include "HistoryFixture.h"
 
 #include "history/UsageChart.h"
+#include "shared/VolumeText.h"
 
 #include <gtest/gtest.h>
 
@@ -227,3 +228,36 @@ TEST(UsageChart, PlansOfferedAndRefused) {
 }
 
 } // namespace
+
+// The volume series counts the bytes of the same connections as the time, day by
+// day and period by period, against the plan's data allowance; a plan with
+// neither volumes nor an allowance has none.
+TEST(UsageChart, VolumeSeriesBesideTheTime) {
+    HistoryFixture fx;
+    const int plan = fx.addPlan(QStringLiteral("Club"), 1, 20, 1, true);
+    const int other = fx.addPlan(QStringLiteral("Free"), 1, 10, 1, true);
+    const int today = fx.add(1, 0, 0, 10, 3, 2026, plan, 1);
+    const int earlier = fx.add(1, 0, 0, 3, 3, 2026, plan, 1);
+    const int lastMonth = fx.add(1, 0, 0, 3, 2, 2026, plan, 1);
+    const int otherClass = fx.add(1, 0, 0, 4, 3, 2026, plan, 2);
+    fx.add(1, 0, 0, 4, 3, 2026, other, 1); // no volume kept
+    PlanVolumes v;
+    v.allowances = {{plan, QStringLiteral("Club"), 1000}};
+    v.volumes = fx.volumesOf({today, earlier, lastMonth, otherClass}, 1000, 1);
+    const auto chart = usageChart(filesOf(fx), plan, QDate(2026, 3, 10), &v);
+    ASSERT_TRUE(chart && chart->volume);
+    const UsageSeries& vol = *chart->volume;
+    EXPECT_EQ(vol.allowance, 10 * kBytesPerGo);
+    ASSERT_EQ(vol.days.size(), 31u);
+    EXPECT_EQ(vol.days[2], earlier * 1001);
+    EXPECT_EQ(vol.days[3], 0); // the other class is not the plan's time, nor its volume
+    EXPECT_EQ(vol.days[9], today * 1001);
+    EXPECT_EQ(vol.cumulated[9], (today + earlier) * 1001);
+    ASSERT_EQ(vol.periods.size(), 12u);
+    EXPECT_EQ(vol.periods[11], (today + earlier) * 1001);
+    EXPECT_EQ(vol.periods[10], lastMonth * 1001);
+    EXPECT_TRUE(chart->pacing.contains(QString::fromUtf8("par jour jusqu'au 31/03, reste")));
+
+    EXPECT_FALSE(usageChart(filesOf(fx), other, QDate(2026, 3, 10), &v)->volume);
+    EXPECT_FALSE(usageChart(filesOf(fx), plan, QDate(2026, 3, 10))->volume);
+}

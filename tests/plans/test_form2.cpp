@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "TestRecords.h"
 #include "plans/Form2.h"
+#include "store/PlanAllowances.h"
 #include "store/PlanFiles.h"
 
 #include <QApplication>
@@ -132,6 +133,8 @@ class TestForm2 : public QObject {
     void a256thPlanIsRefused();
     void aFailedWriteIsReportedNotShown();
     void focusStaysWhereTheUserTypesAfterAMessage();
+    void dataAllowanceIsKeptWithThePlan();
+    void dataAllowanceTyping();
     void activationFollowsTheScreenClass_data();
     void activationFollowsTheScreenClass();
 };
@@ -153,6 +156,8 @@ void TestForm2::controlsCarryTheirNamesAndCaptions() {
         {"Label3", QStringLiteral("heures")},
         {"Label11", QStringLiteral("Jour début")},
         {"Label13", QStringLiteral("(RAZ)")},
+        {"Label4", QStringLiteral("Volume de")},
+        {"Label5", QStringLiteral("Go par période")},
     };
     for (const auto& [name, text] : texts) {
         auto* l = f.findChild<QLabel*>(QLatin1String(name));
@@ -692,6 +697,89 @@ void TestForm2::activationFollowsTheScreenClass() {
     QCOMPARE(w.form->windowState().testFlag(Qt::WindowMaximized), maximised);
     // The name box takes the window's focus, whether or not the window is active.
     QCOMPARE(w.form->focusWidget(), w.form->Text1);
+    // Every box of the plan's frame and its caption lie whole inside the frame,
+    // one under the other.
+    const Form2& f = *w.form;
+    QWidget* previous = nullptr;
+    for (QWidget* row : {static_cast<QWidget*>(f.Check1), static_cast<QWidget*>(f.Check3),
+                         static_cast<QWidget*>(f.Check4), static_cast<QWidget*>(f.Text2),
+                         static_cast<QWidget*>(f.Text3), static_cast<QWidget*>(f.Text4)}) {
+        QVERIFY(f.Frame1->contentsRect().contains(row->geometry()));
+        if (previous != nullptr) {
+            QVERIFY(row->geometry().top() >= previous->geometry().bottom());
+        }
+        previous = row;
+    }
+    for (QLabel* l : f.Frame1->findChildren<QLabel*>()) {
+        QVERIFY2(f.Frame1->contentsRect().contains(l->geometry()), qPrintable(l->text()));
+        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                 qPrintable(l->text()));
+    }
+}
+
+void TestForm2::dataAllowanceIsKeptWithThePlan() {
+    Window w;
+    Form2& f = *w.form;
+    // A line left for plan number 1 by another plan of that number is not its own.
+    w.dir.write(PlanAllowances::fileName(), "HVOLFAI 1\n1\t700\tAncien\n");
+    w.type(f.Text1, QStringLiteral("Club"));
+    w.type(f.Text2, QStringLiteral("20"));
+    w.type(f.Text4, QStringLiteral("1,5"));
+    w.click(f.Command1);
+    QVERIFY(w.dialogs.asked.isEmpty());
+    QVERIFY(f.Text4->text().isEmpty());
+    QCOMPARE(w.dir.read(PlanAllowances::fileName()), QByteArray("HVOLFAI 1\n1\t150\tClub\n"));
+    // The plan files are as they were without an allowance.
+    QCOMPARE(w.dir.read(PlanFiles::faiName()).size(), 39);
+
+    w.select(0);
+    QCOMPARE(f.Text4->text(), QStringLiteral("1,5"));
+    // Renamed and given 20 Go: kept under its new name.
+    f.Text1->clear();
+    w.type(f.Text1, QStringLiteral("Club2"));
+    f.Text4->clear();
+    w.type(f.Text4, QStringLiteral("20"));
+    w.click(f.Command2);
+    QCOMPARE(w.dir.read(PlanAllowances::fileName()), QByteArray("HVOLFAI 1\n1\t2000\tClub2\n"));
+
+    // Another tariff class has no allowance, whatever the hidden box held.
+    w.select(0);
+    w.click(f.Option1[2]);
+    w.click(f.Command2);
+    QCOMPARE(w.dir.read(PlanAllowances::fileName()), QByteArray("HVOLFAI 1\n"));
+
+    // Deleted with the plan.
+    PlanAllowances(w.dir.path()).set(1, QStringLiteral("Club2"), 300);
+    w.select(0);
+    w.dialogs.queue(Answer::Yes);
+    w.click(f.Command5);
+    QCOMPARE(w.dir.read(PlanAllowances::fileName()), QByteArray("HVOLFAI 1\n"));
+}
+
+void TestForm2::dataAllowanceTyping() {
+    Window w;
+    Form2& f = *w.form;
+    w.type(f.Text1, QStringLiteral("Club"));
+    w.type(f.Text2, QStringLiteral("20"));
+    // Past 9999: the message, and the last key taken back.
+    w.type(f.Text4, QStringLiteral("10000"));
+    QCOMPARE(w.dialogs.texts(), QStringList{QStringLiteral("Volume non valide (0,01 à 9999 Go).")});
+    QCOMPARE(w.dialogs.asked[0].title, QStringLiteral("Erreur de saisie"));
+    QCOMPARE(f.Text4->text(), QStringLiteral("1000"));
+    // Three decimals or a letter: taken back without a message.
+    w.dialogs.clear();
+    f.Text4->clear();
+    w.type(f.Text4, QStringLiteral("0,25x5"));
+    QVERIFY(w.dialogs.asked.isEmpty());
+    QCOMPARE(f.Text4->text(), QStringLiteral("0,25"));
+    // A zero is no allowance: refused at the save, nothing written.
+    f.Text4->clear();
+    w.type(f.Text4, QStringLiteral("0,0"));
+    w.click(f.Command1);
+    QCOMPARE(w.dialogs.texts(), QStringList{QStringLiteral("Volume non valide (0,01 à 9999 Go).")});
+    QCOMPARE(f.focusWidget(), f.Text4);
+    QCOMPARE(w.files().readCount().value(), 0);
+    QVERIFY(!QFile::exists(w.dir.path() + PlanAllowances::fileName()));
 }
 
 HORODIAL_QTEST_MAIN(TestForm2)

@@ -108,3 +108,40 @@ TEST(ActifRules, KeepAtMostSixPlansActive) {
         EXPECT_EQ(c.got, c.expected) << c.moment;
     }
 }
+
+TEST(PlanRules, AllowanceBox) {
+    struct Case {
+        const char* text;
+        BoxCheck check;
+        std::optional<qint64> centiGo;
+    };
+    const Case cases[] = {
+        {"", BoxCheck::Accepted, std::nullopt},
+        {"20", BoxCheck::Accepted, 2000},
+        {"1,5", BoxCheck::Accepted, 150},
+        {"1.5", BoxCheck::Accepted, 150},
+        {"0,25", BoxCheck::Accepted, 25},
+        // On the way to a decimal allowance.
+        {"0", BoxCheck::Accepted, 0},
+        {"1,", BoxCheck::Accepted, 100},
+        {"9999,99", BoxCheck::Accepted, 999999},
+        {"10000", BoxCheck::Refused, 1000000},
+        {"99999999999999999999", BoxCheck::Refused, 100000000},
+        // Not a number: taken back without a message.
+        {"1,255", BoxCheck::NotNumber, std::nullopt},
+        {",5", BoxCheck::NotNumber, std::nullopt},
+        {"1,5,", BoxCheck::NotNumber, std::nullopt},
+        {"-1", BoxCheck::NotNumber, std::nullopt},
+        {"1 Go", BoxCheck::NotNumber, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(checkAllowance(text), c.check) << c.text;
+        EXPECT_EQ(allowanceOf(text), c.centiGo) << c.text;
+    }
+    for (const auto& [centiGo, text] :
+         {std::pair{150, "1,5"}, {2000, "20"}, {25, "0,25"}, {1, "0,01"}, {999999, "9999,99"}}) {
+        EXPECT_EQ(allowanceText(centiGo), QString::fromLatin1(text));
+        EXPECT_EQ(allowanceOf(allowanceText(centiGo)), centiGo);
+    }
+}

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace horodial::test {
 
@@ -38,7 +39,8 @@ class FakeMonitorWindow final : public MonitorWindow {
     QDate entryDate;
     int selectedItem = -1;
     int chosenPlan = -1;
-    QStringList debits; // "minutes hours"
+    QStringList debits;             // "minutes hours"
+    std::vector<qint64> debitBytes; // the running connection's bytes of each debit
 
     // The window's answers.
     bool associationPanel = false;
@@ -101,8 +103,9 @@ class FakeMonitorWindow final : public MonitorWindow {
                      .arg(line)
                      .arg(on ? QStringLiteral("on") : QStringLiteral("off"));
     }
-    void debifor(const QString& minutes, const QString& hours) override {
+    void debifor(const QString& minutes, const QString& hours, qint64 runningBytes) override {
         debits << minutes + QLatin1Char(' ') + hours;
+        debitBytes.push_back(runningBytes);
         calls << QStringLiteral("debifor ") + minutes + QLatin1Char(' ') + hours;
         if (onDebifor) {
             onDebifor();
