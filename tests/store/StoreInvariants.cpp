@@ -13,8 +13,9 @@ namespace {
 
 const QStringList& dataFileNames() {
     static const QStringList names = {
-        QStringLiteral("tarcom.don"),       QStringLiteral("fai.don"),   QStringLiteral("fai2.don"),
-        QStringLiteral("fai3.don"),         QStringLiteral("assoc.don"), QStringLiteral("temp.don"),
+        QStringLiteral("tarcom.don"),       QStringLiteral("fai.don"),
+        QStringLiteral("fai2.don"),         QStringLiteral("fai3.don"),
+        QStringLiteral("assoc.don"),        QStringLiteral("temp.don"),
         QStringLiteral("forfaits.journal"), QStringLiteral("volumes.don"),
     };
     return names;
